@@ -1,0 +1,3 @@
+#include "circuits/calculators.hpp"
+
+int main(int argc, char** argv) { return run_main(circuits::program(), argc, argv); }

@@ -1,0 +1,66 @@
+// The machine model: the 80x25 text screen and the 320x200 plot screen that the front-ends show.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+inline constexpr int kRows = 25;
+inline constexpr int kCols = 80;
+inline constexpr int kPlotW = 320;
+inline constexpr int kPlotH = 200;
+inline constexpr int kPlotCols = 40;  // the plot screen's 8x8 text grid: 40 columns by 25 rows
+
+struct Cell {
+    char32_t ch = U' ';
+    std::uint8_t fg = 7;  // 0-31; 16-31 blink
+    std::uint8_t bg = 0;  // 0-15; only the low three bits show
+    bool operator==(const Cell&) const = default;
+};
+
+enum class Mode { Text, Plot };
+
+struct PlotScreen {
+    std::array<std::uint8_t, kPlotW * kPlotH> px{};  // colours 0-3
+    int background = 0;                              // 0-15 of the text palette
+    int palette = 1;                                 // 0: green/red/brown, 1: cyan/magenta/white
+    bool default_palette = true;                     // black with cyan/red/white until plot colours
+    // The window: logical coordinates mapped onto the pixels, y upward. Without one, coordinates are
+    // pixels.
+    bool window = false;
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    double cursor_x = 160, cursor_y = 100;           // the graphics cursor: the last point drawn
+    std::uint8_t& at(int x, int y) { return px[static_cast<std::size_t>(y * kPlotW + x)]; }
+    std::uint8_t at(int x, int y) const { return px[static_cast<std::size_t>(y * kPlotW + x)]; }
+};
+
+// The 16 colours of the text palette as RGB (brown as dark yellow).
+inline constexpr std::array<std::uint32_t, 16> kTextRgb = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// The text colour number (0-15) that plot colour c (0-3) shows as.
+int plot_colour(const PlotScreen& p, int c);
+
+struct Machine {
+    std::array<Cell, kRows * kCols> cells{};
+    int row = 1, col = 1;       // the cursor, counted from 1
+    bool wrap_pending = false;  // the last write filled the row's last column
+    int fg = 7, bg = 0;         // current colours
+    Mode mode = Mode::Text;
+    PlotScreen plot;
+    bool dirty = false;         // something was written since the page was last cleared
+
+    Cell& cell(int r, int c) { return cells[static_cast<std::size_t>((r - 1) * kCols + (c - 1))]; }
+    const Cell& cell(int r, int c) const {
+        return cells[static_cast<std::size_t>((r - 1) * kCols + (c - 1))];
+    }
+    int width() const { return mode == Mode::Plot ? kPlotCols : kCols; }
+    // Row r (1-25) as UTF-8, `trim` removes trailing blanks.
+    std::string row_text(int r, bool trim = true) const;
+    // The page as the pipe mode writes it: 25 trimmed lines (plot pages: the text grid).
+    std::string page_text() const;
+};
+
+std::string utf8(char32_t c);
+std::u32string from_utf8(std::string_view s);

@@ -1,0 +1,68 @@
+#include "shell/pipe.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "shell/keys.hpp"
+#include "shell/png.hpp"
+
+namespace {
+
+class PipeDevice : public Device {
+public:
+    PipeDevice(PipeOptions o, int in, int out) : opt_(std::move(o)), in_(in), out_(out) {}
+
+    Key wait_key(const Machine&) override {
+        for (;;) {
+            if (auto k = dec_.next(eof_)) return *k;
+            if (eof_) throw InputEnded{};
+            char buf[4096];
+            const ssize_t n = ::read(in_, buf, sizeof buf);
+            if (n > 0) dec_.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+            else if (n == 0 || errno != EINTR) eof_ = true;
+        }
+    }
+    void pause(const Machine&, double) override {}
+    void page_done(const Machine& m) override {
+        ++pages_;
+        write_all(m.page_text() + "\f\n");
+        if (!opt_.png_dir.empty() && m.mode == Mode::Plot) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/page-%04d.png", pages_);
+            write_png(m.plot, opt_.png_dir + name, 2);
+        }
+    }
+    void exec(const Machine&, const std::string& path) override {
+        const std::string base = path.substr(path.find_last_of('/') + 1);
+        char* const argv[] = {const_cast<char*>(base.c_str()), nullptr};
+        ::execv(path.c_str(), argv);
+    }
+    void error_stop(const Machine& m) override { page_done(m); }
+
+private:
+    void write_all(const std::string& s) {
+        std::size_t done = 0;
+        while (done < s.size()) {
+            const ssize_t n = ::write(out_, s.data() + done, s.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            done += static_cast<std::size_t>(n);
+        }
+    }
+
+    PipeOptions opt_;
+    int in_, out_;
+    KeyDecoder dec_;
+    bool eof_ = false;
+    int pages_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Device> make_pipe_device(const PipeOptions& options, int in_fd, int out_fd) {
+    return std::make_unique<PipeDevice>(options, in_fd, out_fd);
+}
+
+void pipe_last_page(Device& pipe, const Machine& m) { pipe.page_done(m); }

@@ -1,0 +1,216 @@
+// The console's writes, prompts and colour rules, driven through the scripted front-end.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shell/scripted.hpp"
+
+namespace {
+
+std::string repeat(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
+
+}  // namespace
+
+TEST(ConsoleWrite, NumbersHaveSignPlaceAndTrailingBlank) {
+    Session s;
+    s.run([](Console& c) { c.print("L=", 0.5, " Гн"); c.print("X(", 3, ")=", -2.5); });
+    EXPECT_EQ(s.row(1), "L= .5  Гн");
+    EXPECT_EQ(s.row(2), "X( 3 )=-2.5");
+    EXPECT_EQ(s.con.machine().row, 3);
+}
+
+TEST(ConsoleWrite, ItemThatWouldCrossColumn80StartsOnNextRow) {
+    Session s;
+    s.run([](Console& c) {
+        c.write(repeat('a', 75));
+        c.write(123456.5);  // " 123456.5 " is 10 characters: it cannot end at column 80
+    });
+    EXPECT_EQ(s.row(1), repeat('a', 75));
+    EXPECT_EQ(s.row(2), " 123456.5");
+}
+
+TEST(ConsoleWrite, ItemLongerThanARowIsSplit) {
+    Session s;
+    s.run([](Console& c) { c.write("xx"); c.write(repeat('b', 90)); });
+    EXPECT_EQ(s.row(1), "xx" + repeat('b', 78));
+    EXPECT_EQ(s.row(2), repeat('b', 12));
+}
+
+TEST(ConsoleWrite, ExactlyEightyCharactersThenLineBreakMovesOneRow) {
+    Session s;
+    s.run([](Console& c) { c.print(repeat('c', 80)); c.print("next"); });
+    EXPECT_EQ(s.row(2), "next");
+}
+
+TEST(ConsoleWrite, CommaZones) {
+    struct Case { int lead; int next_col; int next_row; };
+    // zone starts 1, 15, 29, 43, 57; from column 57 on a comma breaks the line
+    for (Case k : {Case{1, 15, 1}, Case{13, 15, 1}, Case{14, 29, 1}, Case{55, 57, 1}, Case{56, 1, 2},
+                   Case{59, 1, 2}}) {
+        Session s;
+        s.run([&](Console& c) { c.write(repeat('z', k.lead)); c.write(zone); });
+        EXPECT_EQ(s.con.machine().col, k.next_col) << "after " << k.lead << " characters";
+        EXPECT_EQ(s.con.machine().row, k.next_row) << "after " << k.lead << " characters";
+    }
+}
+
+TEST(ConsoleWrite, TabRules) {
+    struct Case { int lead; double n; int col; int row; };
+    for (Case k : {Case{0, 49, 49, 1}, Case{10, 5, 5, 2}, Case{3, 5, 5, 1}, Case{4, 5, 5, 2}, Case{4, 4, 4, 2},
+                   Case{0, 85, 5, 1}, Case{0, 0, 1, 2}, Case{0, 300, 1, 2}, Case{0, 160, 80, 1}}) {
+        Session s;
+        s.run([&](Console& c) { c.write(repeat('t', k.lead)); c.write(tab(k.n)); });
+        EXPECT_EQ(s.con.machine().col, k.col) << "TAB(" << k.n << ") after " << k.lead;
+        EXPECT_EQ(s.con.machine().row, k.row) << "TAB(" << k.n << ") after " << k.lead;
+    }
+}
+
+TEST(ConsoleWrite, LineBreakOnRow25Scrolls) {
+    Session s;
+    s.run([](Console& c) {
+        for (int i = 1; i <= 26; ++i) c.print("line", i);
+    });
+    EXPECT_EQ(s.row(1), "line 3");
+    EXPECT_EQ(s.row(24), "line 26");
+    EXPECT_EQ(s.row(25), "");
+    EXPECT_EQ(s.con.machine().row, 25);
+}
+
+TEST(ConsoleWrite, PictureItemsFormatTheFollowingNumbers) {
+    Session s;
+    s.run([](Console& c) {
+        c.print(picture("######.### нГн "), 2.5);
+        c.print("a", picture(" ##.## "), 1, 2.345, -3);
+    });
+    EXPECT_EQ(s.row(1), "     2.500 нГн");
+    EXPECT_EQ(s.row(2), "a  1.00   2.35  -3.00");
+}
+
+TEST(ConsoleColours, CellsTakeCurrentColoursAndClearFillsBackground) {
+    Session s;
+    s.run([](Console& c) {
+        c.color(15, 11);
+        c.cls();
+        c.print("x");
+        c.color(10);        // background kept
+        c.write("y");
+        c.color({}, 0);     // foreground kept
+        c.write("z");
+    });
+    EXPECT_EQ(s.cell(25, 80).bg, 11);  // cleared in 15 on 11: shown cyan (low three bits: 3)
+    EXPECT_EQ(s.cell(1, 1).fg, 15);
+    EXPECT_EQ(s.cell(2, 1).fg, 10);
+    EXPECT_EQ(s.cell(2, 1).bg, 11);
+    EXPECT_EQ(s.cell(2, 2).fg, 10);
+    EXPECT_EQ(s.cell(2, 2).bg, 0);
+}
+
+TEST(ConsoleColours, OutOfRangeColourOrCursorStopsWithCode5) {
+    const std::function<void(Console&)> bad[] = {
+        [](Console& c) { c.color(32); },      [](Console& c) { c.color({}, 16); },
+        [](Console& c) { c.color(-1); },      [](Console& c) { c.locate(26, 1); },
+        [](Console& c) { c.locate(1, 81); },  [](Console& c) { c.locate(0, 1); },
+    };
+    for (const auto& f : bad) {
+        Session s;
+        EXPECT_EQ(s.run(f).code, 5);
+    }
+    Session ok;
+    EXPECT_EQ(ok.run([](Console& c) { c.color(31, 15); c.locate(25, 80); }).end, End::Returned);
+}
+
+TEST(ConsoleFaults, ErrorStopLine) {
+    Session s;
+    s.con.module = 7;
+    const auto r = s.run([](Console& c) { c.print("x"); Real z = 0; c.print(Real(1) / z); });
+    EXPECT_EQ(r.code, 11);
+    EXPECT_EQ(s.row(3), "Error 11  at pgm-ctr: 7");
+    EXPECT_EQ(s.con.machine().row_text(3, false).substr(0, 24), "Error 11  at pgm-ctr: 7 ");
+}
+
+TEST(ConsoleFaults, SquareRootOfNegativeStopsWith5) {
+    Session s;
+    EXPECT_EQ(s.run([](Console&) { (void)sqrt(Real(-1)); }).code, 5);
+}
+
+TEST(EntryPrompt, AnswersAndEcho) {
+    struct Case { const char* typed; double value; };
+    for (Case k : {Case{"", 0}, Case{"abc", 0}, Case{"7x", 7}, Case{"12", 12}, Case{"-3.5e2", -350},
+                   Case{"1,5", 1}, Case{"5E", 0}}) {
+        Session s;
+        s.script.answer(k.typed);
+        Real got = -99;
+        s.run([&](Console& c) { got = c.ask(" B="); });
+        EXPECT_EQ(got, k.value) << "answer \"" << k.typed << "\"";
+        std::string shown = std::string(" B=? ") + k.typed;
+        while (shown.back() == ' ') shown.pop_back();
+        EXPECT_EQ(s.row(1), shown);
+        EXPECT_EQ(s.con.machine().row, 2);
+        EXPECT_EQ(s.con.machine().col, 1);
+    }
+}
+
+TEST(EntryPrompt, EditingKeys) {
+    Session s;
+    s.script.type("12").key(keys::Backspace).type("5").key(keys::Left).type("7")
+        .key(keys::Up).key(keys::F(1)).key(keys::Enter);
+    Real got = 0;
+    s.run([&](Console& c) { got = c.ask("N="); });
+    EXPECT_EQ(got, 17);
+    EXPECT_EQ(s.row(1), "N=? 17");
+
+    Session e;
+    e.script.type("999").key(keys::Esc).type("4").key(keys::Enter);
+    e.run([&](Console& c) { got = c.ask("N="); });
+    EXPECT_EQ(got, 4);
+    EXPECT_EQ(e.row(1), "N=? 4");
+}
+
+TEST(EntryPrompt, LineHoldsAtMost255Characters) {
+    Session s;
+    s.script.type(repeat('1', 300)).key(keys::Enter);
+    s.run([](Console& c) { (void)c.ask(""); });
+    std::string all;
+    for (int r = 1; r <= 4; ++r) all += s.row(r);
+    EXPECT_EQ(all, "? " + repeat('1', 255));
+}
+
+TEST(EntryPrompt, SeveralNumbersOnOneLine) {
+    Session s;
+    s.script.answer("30, 60,60");
+    std::vector<Real> v;
+    s.run([&](Console& c) { v = c.ask_numbers("F(Г,М,С)=", 3); });
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_EQ(v[0], 30);
+    EXPECT_EQ(v[1], 60);
+    EXPECT_EQ(v[2], 60);
+}
+
+TEST(EntryPrompt, YesRules) {
+    struct Case { const char* typed; bool at_least_one, exactly_one, non_zero; };
+    for (Case k : {Case{"1", true, true, true}, Case{"2", true, false, true}, Case{"0.5", false, false, true},
+                   Case{"-1", false, false, true}, Case{"", false, false, false}, Case{"0", false, false, false}}) {
+        for (auto [rule, want] : {std::pair{Yes::AtLeastOne, k.at_least_one}, std::pair{Yes::ExactlyOne, k.exactly_one},
+                                  std::pair{Yes::NonZero, k.non_zero}}) {
+            Session s;
+            s.script.answer(k.typed);
+            bool got = !want;
+            s.run([&](Console& c) { got = c.yes(" Повторить (Да-1, Нет-0)", rule); });
+            EXPECT_EQ(got, want) << "answer \"" << k.typed << "\"";
+        }
+    }
+}
+
+TEST(Pages, ClearingAWrittenPageHandsItOn) {
+    Session s;
+    s.run([](Console& c) {
+        c.cls();          // nothing written yet: no page
+        c.print("one");
+        c.cls();
+        c.cls();
+        c.print("two");
+    });
+    ASSERT_EQ(s.script.pages.size(), 1u);
+    EXPECT_EQ(s.script.pages[0].substr(0, 4), "one\n");
+    EXPECT_EQ(s.row(1), "two");
+}
