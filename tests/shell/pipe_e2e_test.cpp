@@ -1,0 +1,94 @@
+// The real programs in pipe mode: keys from standard input, pages on standard output.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PipeRun {
+    int status = -1;
+    std::string out;
+    std::vector<std::string> pages;
+};
+
+// Runs `bin` in a fresh directory with `input` on standard input.
+PipeRun run_piped(const std::string& bin, const std::string& input, const std::string& launcher = "") {
+    static int n = 0;
+    const fs::path dir = fs::path(TEST_OUTPUT_DIR) / ("pipe-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "in.txt", std::ios::binary) << input;
+    if (!launcher.empty()) {
+        std::ofstream(dir / "trasn.exe") << launcher;
+        fs::permissions(dir / "trasn.exe", fs::perms::owner_all);
+    }
+    const std::string cmd = "cd '" + dir.string() + "' && '" + bin + "' < in.txt > out.txt 2> err.txt";
+    PipeRun r;
+    const int w = std::system(cmd.c_str());
+    r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
+    std::ifstream f(dir / "out.txt", std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    r.out = ss.str();
+    std::size_t at = 0, ff;
+    while ((ff = r.out.find("\f\n", at)) != std::string::npos) {
+        r.pages.push_back(r.out.substr(at, ff - at));
+        at = ff + 2;
+    }
+    return r;
+}
+
+std::vector<std::string> lines_of(const std::string& page) {
+    std::vector<std::string> v;
+    std::stringstream ss(page);
+    for (std::string l; std::getline(ss, l);) v.push_back(l);
+    return v;
+}
+
+}  // namespace
+
+TEST(PipeMode, MenuPageThenTheChosenCalculator) {
+    const PipeRun r = run_piped(CIRCUITS_BIN, "\033[B\r");
+    EXPECT_EQ(r.status, 0);
+    ASSERT_GE(r.pages.size(), 1u);
+    const auto menu = lines_of(r.pages[0]);
+    ASSERT_EQ(menu.size(), 25u);
+    EXPECT_EQ(menu[3], "║            Курсовое проектирование часть 1              ║");
+    EXPECT_EQ(menu[6], "   Расчет результирующего напряжения");
+    EXPECT_EQ(menu[22], "   Выход");
+    EXPECT_EQ(menu[24], "");
+}
+
+TEST(PipeMode, ExitWithoutLauncherIsTheErrorStop) {
+    for (const char* bin : {CIRCUITS_BIN, LINES_BIN}) {
+        const PipeRun r = run_piped(bin, "\r");
+        EXPECT_EQ(r.status, 53) << bin;
+        ASSERT_FALSE(r.pages.empty());
+        const auto last = lines_of(r.pages.back());
+        ASSERT_EQ(last.size(), 25u);
+        EXPECT_EQ(last[24], "Error 53  at pgm-ctr: 0") << bin;
+    }
+}
+
+TEST(PipeMode, ExitStartsTheLauncherInPlaceOfTheProgram) {
+    const PipeRun r = run_piped(LINES_BIN, "\033[A\033[B\r", "#!/bin/sh\necho launched $0 $$\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("launched ./trasn.exe"), std::string::npos) << r.out;
+    ASSERT_EQ(r.pages.size(), 1u);  // the menu page, written before the launcher starts
+}
+
+TEST(PipeMode, EscapeSequencesAndUtf8AreKeys) {
+    // Home, End, PgUp via several terminal dialects, then Up: line 16 of lines is highlighted; nothing
+    // shows colours in a page, so check that the program stays in the menu and ends cleanly.
+    const PipeRun r = run_piped(LINES_BIN, "\033[1~\033OF\033[5~\033[6~\033[Aйx\033");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.pages.size(), 1u);
+}
