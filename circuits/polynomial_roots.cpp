@@ -1,0 +1,156 @@
+// Roots of a real polynomial of degree 1 to 10. Quadratic factors X^2+pX+q are split off one after
+// another by Bairstow's iteration; a remaining factor of degree 1 or 2 is solved directly.
+#include <optional>
+#include <utility>
+
+#include "circuits/calculators.hpp"
+
+namespace circuits {
+
+namespace {
+
+constexpr std::string_view kHeader[] = {
+    "┌──────────────────────────────────────────────────────────┐",
+    "│                                                          │",
+    "│               Вычисление корней полинома                 │",
+    "│           с действительными коэффициентами               │",
+    "│                                                          │",
+    "│          A(N)*X^N+...+A(2)*X^2+A(1)*X+A(0)=0             │",
+    "│         N<=10  с заданной погрешностью E=1E-6            │",
+    "│                                                          │",
+    "└──────────────────────────────────────────────────────────┘",
+};
+constexpr std::string_view kNoSolution = "РЕШЕНИЯ НЕТ";
+
+constexpr Real E = 1E-6;
+// Some polynomials (a repeated quadratic factor times a linear one) never meet the tolerance: a search
+// for one factor gives up after this many iterations.
+constexpr int kMaxIterations = 500;
+
+// Coefficients highest power first: a(1) = A(N), ..., a(N+1) = A(0).
+using Coefficients = Table<Real, 1, 11>;
+
+struct Factor {
+    Real p, q;  // X^2 + pX + q
+    Real D;     // p^2/4 - q
+    Real J, h;  // from the last division, for the repeated-factor test
+};
+
+// Bairstow's iteration from the start pair (p, q), in blocks of ten: each block change swaps the
+// current pair with the alternate one. A check of the corrected pair against the block's start that
+// holds twice within one block means there is no factor to be found. Nothing when none was found.
+std::optional<Factor> find_factor(const Coefficients& a, int N, Real p, Real q) {
+    int block = 10;
+    Real p1 = p, q1 = q;  // the alternate pair
+    Real q0 = q;          // q at the start of the block
+    int sigma = 1, tau = 2;
+    for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
+        if (block == 10) {
+            std::swap(p, p1);
+            std::swap(q, q1);
+            block = 0;
+            q0 = q;
+            sigma = -sigma;
+        }
+        ++block;
+        // Synthetic division by X^2 + pX + q, twice: remainder RX + S and its derivatives.
+        Real u = a(1), v = a(2) - u * p, g = u, h = 0;
+        for (int i = 3; i <= N; ++i) {
+            Real t = v;
+            v = (a(i) - t * p) - u * q;
+            u = t;
+            t = g;
+            g = (u - t * p) - q * h;
+            h = t;
+        }
+        const Real R = v, S = a(N + 1) - u * q;
+        const Real J = h * p + g;
+        const Real c = h * q;
+        const Real det = c * h + g * J;
+        if (det == 0) continue;
+        p = ((J * R - h * S) / det) + p;
+        q = ((c * R + g * S) / det) + q;
+        if (((p - q1) + q) - q0 == 0) {
+            if (-tau == sigma) return std::nullopt;
+            tau = -sigma;
+        }
+        const Real D = p * p / 4 - q;
+        // The size of the remainder at a root of the factor.
+        if (sqrt(sq(S - p * R / 2) + R * R * abs(D)) <= E / N) return Factor{p, q, D, J, h};
+    }
+    return std::nullopt;
+}
+
+void find_roots(Console& con, Coefficients& a, int N) {
+    int r = 1;
+    const auto root = [&](Real re, Real im) {
+        con.color(10);
+        con.print("X(", r, ")=", re, "+J*", im);
+        ++r;
+    };
+    const auto root_pair = [&](Real p, Real D) {
+        const Real x0 = -p / 2, w = sqrt(abs(D));
+        if (D >= 0) {
+            root(x0 + w, 0);
+            root(x0 - w, -0.0);
+        } else {
+            root(x0, w);
+            root(x0, -w);
+        }
+    };
+    std::optional<Factor> retry;
+    while (N > 0) {
+        std::optional<Factor> f;
+        if (retry) {
+            // The factor just split off may divide the quotient again: start from it.
+            f = find_factor(a, N, retry->p, retry->q);
+        } else {
+            const Real p = a(2) / a(1);
+            if (N == 1) {
+                root(-p, -0.0);
+                return;
+            }
+            if (N == 2) {
+                root_pair(p, p * p / 4 - a(3) / a(1));
+                return;
+            }
+            f = find_factor(a, N, 4, 8);
+        }
+        if (!f) {
+            con.print(kNoSolution);
+            return;
+        }
+        const Real p = f->p, q = f->q;
+        a(2) = a(2) - a(1) * p;
+        for (int i = 3; i <= N - 1; ++i) a(i) = (a(i) - a(i - 1) * p) - a(i - 2) * q;
+        root_pair(p, f->D);
+        N -= 2;
+        retry.reset();
+        if (sqrt(sq(f->J - p * f->h / 2) + f->h * f->h * abs(f->D)) <= E && N >= 2) retry = f;
+    }
+}
+
+}  // namespace
+
+void polynomial_roots(Console& con) {
+    for (;;) {
+        con.cls();
+        con.color(15, 9);
+        for (auto line : kHeader) con.print(line);
+        con.print();
+        con.color(7, 0);
+        const int N = whole(con.ask(" Введите степень полинома (N<10) N="));
+        if (N <= 0 || N > 10) return;
+        Coefficients a;
+        for (int i = 1; i <= N + 1; ++i) {
+            con.write("A(", N + 1 - i, ")=");
+            a(i) = con.ask("");
+        }
+        find_roots(con, a, N);
+        con.color(7);
+        con.print();
+        if (!con.yes("ПОВТОРИТЬ (Да-1, Нет-0)", Yes::ExactlyOne)) return;
+    }
+}
+
+}  // namespace circuits
