@@ -1,0 +1,46 @@
+// Inversion of a complex square matrix of order up to 20.
+#include "circuits/calculators.hpp"
+#include "circuits/complex_matrix.hpp"
+
+namespace circuits {
+
+void matrix_inversion(Console& con) {
+    static constexpr std::string_view header[] = {
+        "┌──────────────────────────────────────────────────────────┐",
+        "│            Обращение комплексныой матрицы                │",
+        "│            с размерностью (N*N)<=(20*20)                 │",
+        "│                                                          │",
+        "│                   C(N,N) ==> C'(N,N)                     │",
+        "│               где C=Re(C)+j*Im(C),                       │",
+        "│                   C'=Re(C')+j*Im(C').                    │",
+        "└──────────────────────────────────────────────────────────┘",
+    };
+    for (;;) {
+        con.cls();
+        con.color(15, 4);
+        for (auto line : header) con.print(line);
+        con.print();
+        con.color(7, 0);
+
+        Real order;
+        for (;;) {
+            order = con.ask(" Введите размерность N=");
+            if (order == 0) return;
+            if (order >= 1 && order <= 20) break;
+        }
+        const int n = whole(order);
+        con.print();
+
+        ComplexMatrix c, inverse;
+        enter_matrix(con, inversion_entry, c, n, n);
+        if (complex_inverse(c, inverse, n)) {
+            show_matrix(con, inversion_display, n, n,
+                        [&](int i, int j) { return ComplexValue{inverse.re(i, j), inverse.im(i, j)}; });
+        } else {
+            con.print("Матрица вырождена!");
+        }
+        if (!con.yes("ПОВТОРИТЬ (Да-1, Нет-0)", Yes::ExactlyOne)) return;
+    }
+}
+
+}  // namespace circuits

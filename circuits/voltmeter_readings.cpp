@@ -1,0 +1,154 @@
+// What five kinds of voltmeter show for a constant plus three harmonics, open and closed input,
+// direct and reversed connection. The rectifier meters integrate 101 samples of one period.
+#include "circuits/calculators.hpp"
+
+namespace circuits {
+
+namespace {
+
+constexpr int kSamples = 101;
+using Samples = Table<Real, 1, kSamples>;
+
+// The reading of a rectifier meter: the mean of f over the period (Simpson-type sum, weight 4 on the
+// odd-numbered samples and 2 on the even-numbered ones; f_1 and f_101 are the same point), scaled by
+// the RMS-to-mean ratio of a sine.
+Real rectified_mean(const Samples& f, Real h, Real period) {
+    Real s = (f(1) - f(kSamples)) / 2;
+    for (int i = 2; i <= kSamples; i += 2) s = f(i - 1) * 2 + s + f(i);
+    s = ((h * 2) * s) / 3;
+    const Real k = PI / (sqrt(Real(2)) * 2);
+    return (s * k) / period;
+}
+
+}  // namespace
+
+void voltmeter_readings(Console& con) {
+    static constexpr std::string_view header[] = {
+        "┌──────────────────────────────────────────────────────┐",
+        "│       Программа расчета показаний вольтметров        │",
+        "│                                                      │",
+        "│    V1 - электромагнитной системы                     │",
+        "│    V2 - магнитоэлектрической системы                 │",
+        "│    V3 - с однополупериодным выпрямлением             │",
+        "│    V4 - с двухполупериодным выпрямлением             │",
+        "│    V5 - цифровой (пиковый)                           │",
+        "│                                                      │",
+        "│   при несинусоидальном (Т=2*PI) периодическим        │",
+        "│               напряжении                             │",
+        "│                                                      │",
+        "│ u(wt)=Uo+U1*Sin(wt+F1)+U2*Sin(2wt+F2)+U3*Sin(3wt+F3) │",
+        "│                                                      │",
+        "└──────────────────────────────────────────────────────┘",
+    };
+    static constexpr std::string_view inputs[] = {
+        "┌──────────────────────────────────────────────────────┐",
+        "│        Все шкалы вольтметров проградуированы         │",
+        "│          в среднеквадратических значениях            │",
+        "│                                                      │",
+        "│          ┌──────┐                                    │",
+        "│  o───────┤+     │                                    │",
+        "│          │   V  │   Вольтметр с открытым входом      │",
+        "│  o───────┤-     │                                    │",
+        "│          └──────┘                                    │",
+        "│      C   ┌──────┐                                    │",
+        "│  o──┤├───┤+     │                                    │",
+        "│          │   V  │   Вольтметр с закрытым входом      │",
+        "│  o───────┤-     │                                    │",
+        "│          └──────┘                                    │",
+        "│                                                      │",
+        "└──────────────────────────────────────────────────────┘",
+    };
+    struct Harmonic {
+        std::string_view amplitude, phase;
+    };
+    static constexpr Harmonic harmonic_prompts[] = {
+        {"Введите амплитуду первой гармоники, (В) U1=", "Введите фазу первой гармоники, (град.)  F1="},
+        {"Введите амплитуду второй гармоники, (В)  U2=", "Введите фазу второй гармоники, (град.)   F2="},
+        {"Введите амплитуду третьей гармоники, (В)  U3=", "Введите фазу третьей гармоники, (град.)   F3="},
+    };
+
+    for (;;) {
+        con.cls();
+        con.color(15, 4);
+        for (auto line : header) con.print(line);
+        con.color(7, 0);
+        const Real uo = con.ask("Введите постоянную составляющую, (В) Uo=");
+
+        con.cls();
+        con.color(15, 3);
+        for (auto line : inputs) con.print(line);
+        con.color(7, 0);
+        Real u[3], f[3];
+        for (int n = 0; n < 3; ++n) {
+            u[n] = con.ask(harmonic_prompts[n].amplitude);
+            f[n] = 0;
+            if (u[n] != 0) f[n] = con.ask(harmonic_prompts[n].phase);
+            f[n] = PI * f[n] / 180;
+        }
+        const Real u1 = u[0], u2 = u[1], u3 = u[2];
+        const Real f1 = f[0], f2 = f[1], f3 = f[2];
+
+        const Real period = PI * 2;
+        const Real h = period / (kSamples - 1);
+        Samples v, full, fullc, pos, neg, posc, negc;
+        Real wt = 0;
+        for (int i = 1; i <= kSamples; ++i) {
+            v(i) = sin(f1 + wt) * u1 + uo + sin(wt * 2 + f2) * u2 + sin(wt * 3 + f3) * u3;
+            full(i) = abs(v(i));
+            fullc(i) = abs(v(i) - uo);
+            pos(i) = v(i) >= 0 ? v(i) : Real(0);
+            neg(i) = v(i) <= 0 ? abs(v(i)) : Real(0);
+            posc(i) = abs(pos(i) - uo);
+            negc(i) = abs(neg(i) - uo);
+            wt = h + wt;
+        }
+
+        const Real v1_open = sqrt(uo * uo + u1 * u1 / 2 + u2 * u2 / 2 + u3 * u3 / 2);
+        const Real v1_closed = sqrt(u1 * u1 / 2 + u2 * u2 / 2 + u3 * u3 / 2);
+        const Real v3_open = rectified_mean(pos, h, period) * 2;
+        const Real v3_rev_open = rectified_mean(neg, h, period) * 2;
+        const Real v3_closed = rectified_mean(posc, h, period) * 2;
+        const Real v3_rev_closed = rectified_mean(negc, h, period) * 2;
+        const Real v4_open = rectified_mean(full, h, period);
+        const Real v4_closed = rectified_mean(fullc, h, period);
+        Real largest = v(1), smallest = v(1);
+        for (int i = 1; i <= kSamples; ++i) {
+            if (v(i) >= largest) largest = v(i);
+            if (v(i) <= smallest) smallest = v(i);
+        }
+        const Real v5_open = largest / sqrt(Real(2));
+        const Real v5_closed = (largest - uo) / sqrt(Real(2));
+        const Real v5_rev_open = smallest / sqrt(Real(2));
+
+        con.cls();
+        con.color(10);
+        con.print(tab(10), "Позания вольтметров ");
+        con.print();
+        con.print("Прямое включение,   открытый вход V1=", v1_open, " B");
+        con.print("прямое включение,   закрытый вход V1=", v1_closed, " B");
+        con.print();
+        con.print("Прямое включение,   открытый вход V2=", uo, " B");
+        con.print("обратное включение, открытый вход V2=", -uo, " B");
+        con.print();
+        con.print("Прямое включение,   открытый вход V3=", v3_open, " B");
+        con.print("прямое включение,   закрытый вход V3=", v3_closed, " B");
+        con.print("обратное включение, открытый вход V3=", v3_rev_open, " B");
+        con.print("обратное включение, закрытый вход V3=", v3_rev_closed, " B");
+        con.print();
+        con.print("Прямое включение,   открытый вход V4=", v4_open, " B");
+        con.print("прямое включение,   закрытый вход V4=", v4_closed, " B");
+        con.print("обратное включение, открытый вход V4=", v4_open, " B");
+        con.print("обратное включение, закрытый вход V4=", v4_closed, " B");
+        con.print();
+        con.print("Прямое включение,   открытый вход V5=", v5_open, " B");
+        con.print("прямое включение,   закрытый вход V5=", v5_closed, " B");
+        con.print("обратное включение, открытый вход V5=", v5_rev_open, " B");
+
+        con.color(7);
+        con.print();
+        con.write(" Повторить (Да-1, Нет-0)");
+        if (!con.yes("", Yes::AtLeastOne)) return;
+    }
+}
+
+}  // namespace circuits
