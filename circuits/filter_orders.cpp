@@ -1,0 +1,244 @@
+// Quick synthesis of a low-pass filter from f2, f3, the passband ripple and the stopband attenuation:
+// the Butterworth order and poles, on request the Chebyshev ones, and the Zolotarev (elliptic) order.
+// Both polynomial designs offer an attenuation table and an attenuation plot.
+#include <functional>
+
+#include "circuits/calculators.hpp"
+#include "shell/plot.hpp"
+
+namespace circuits {
+
+namespace {
+
+// The order used for a computed order N: N itself when whole, otherwise the next whole number up.
+Real round_up(Real N) {
+    Real n = floor(N);
+    if (n < N) n = n + 1;
+    return n;
+}
+
+// Complete elliptic integral of the first kind K for the modular angle alpha (radians):
+// the polynomial approximation of Abramowitz and Stegun 17.3.34, error below 2e-8.
+Real elliptic_k(Real alpha) {
+    const Real m1 = 1 - sq(sin(alpha));
+    const Real ka = 1.38629436112 +
+                    m1 * (0.09666344259 + m1 * (0.03590092383 + m1 * (0.03742563713 + m1 * 0.01451196212)));
+    const Real kb = 0.5 +
+                    m1 * (0.12498593597 + m1 * (0.06880248576 + m1 * (0.03328355346 + m1 * 0.00441787012)));
+    return log(1 / m1) * kb + ka;
+}
+
+Real butterworth_attenuation(Real E, Real n, Real w) { return 10 * log10(E * E * pow(sq(w), n) + 1); }
+
+Real chebyshev_attenuation(Real E, Real n, Real w) {
+    Real T = 1;
+    if (n == 1) T = w;
+    if (n >= 2) {
+        Real t0 = 1, t1 = w;
+        for (Real k = 2; k <= n; k = k + 1) {
+            T = 2 * w * t1 - t0;
+            t0 = t1;
+            t1 = T;
+        }
+    }
+    return 10 * log10(((E * E) * T) * T + 1);
+}
+
+// What the filter has to meet: band edges in kHz, passband ripple and stopband attenuation in dB.
+struct Filter {
+    Real f2, f3, dA, Amin;
+};
+
+void summary(Console& con, const Filter& s) {
+    con.print(" Граничная частота полосы пропускания   f2=", s.f2, " кГц");
+    con.print(" Граничная частота полосы непропускания f3=", s.f3, " кГц");
+    con.print(" Ширина переходной полосы ", s.f3 - s.f2, " кГц");
+    con.print(" Неравномерность ослабления в полосе пропускания ДЕЛЬТА А=", s.dA, " дБ");
+    con.print(" Минимальное ослабление в полосе непропускания Amin=", s.Amin, " дБ");
+}
+
+constexpr std::string_view kRule = "------------------------------------------------";
+// The line under each row of an attenuation table, marked with the design's letter.
+constexpr std::string_view kButterworthRule = "--------------------------------------------------------------------Б-";
+constexpr std::string_view kChebyshevRule = "-----------------------------------------------------------------Ч-";
+
+// The attenuation table loop and the attenuation plot of one design. `attenuation` gives A in dB at
+// a normalised frequency; `lowest` is the smallest full scale the plot accepts.
+void attenuation_dialogue(Console& con, Real f2, Real W3, std::string_view separator, Real lowest,
+                          const std::function<Real(Real)>& attenuation) {
+    con.color(7);
+    if (con.yes(" Нужен расчтет характеристики ослабления (Да-1, Нет-0)", Yes::ExactlyOne)) {
+        for (;;) {
+            con.color(7);
+            const Real f = con.ask(" Введите текущую частоту (кГц) f=");
+            if (f < 0) break;
+            const Real w = f / f2;
+            const Real A = attenuation(w);
+            con.color(10);
+            con.print();
+            con.print(" f=", f, " кГц", zone, "ОМЕГА=", w, zone, "A=", A, " дБ");
+            con.print(separator);
+        }
+    }
+
+    con.color(7);
+    if (!con.yes(" Построить график (Да-1, Нет-0)", Yes::NonZero)) return;
+    Plot plot(con);
+    plot.scale_loop("Введите (дБ) Amax=", {25, 2}, 15, 0, [&](Real amax) {
+        if (amax < lowest) amax = lowest;
+        if (amax > 999) amax = 900;
+        con.print("          Характеристика ослабления");
+        plot.frame(60, 10, 300, 160, 160);
+
+        const Real tmax = 2 * floor(W3);
+        const Real f_step = tmax / 4;
+        int col = 4;
+        for (Real v = 0; v <= tmax; v = v + f_step) {
+            con.locate(22, col);
+            con.print(picture("##.##"), v);
+            col += 8;
+        }
+        con.locate(20, 35);
+        con.print("f/f2");
+
+        // The label for 0 is left out; the rows advance only with a label.
+        const Real a_step = abs(amax - 0) / 4;
+        int row = 2;
+        for (Real v = amax; v >= 0; v = v - a_step) {
+            if (v == 0) continue;
+            con.locate(row, 1);
+            con.print(picture("###.##"), v);
+            row += 5;
+        }
+        con.locate(2, 9);
+        con.print("A, дБ");
+
+        const Real t_step = tmax / 100;
+        for (Real t = 0; t <= tmax; t = t + t_step)
+            plot.curve_point(t, attenuation(t), 0, tmax, 0, amax, 60, 10, 300, 160);
+    });
+}
+
+// The common part of the Butterworth and Chebyshev screens, up to the heading of the poles.
+void orders_screen(Console& con, std::string_view title, const Filter& s, Real W3, Real E, Real N, Real n) {
+    con.cls();
+    con.color(10);
+    con.print(title);
+    summary(con, s);
+    con.print();
+    con.print(" Нормированная частота  ОМЕГА 3=", W3);
+    con.print(" Коэффициент неравномероности E=", E);
+    con.print(" Число реактивных элементов (порядок передаточной функции):");
+    con.print("        N=", N, "   n=", n);
+    con.print(kRule);
+    con.print("   Полюсы передаточной функции ");
+}
+
+// Returns the order, so that a design of order 0 or below can skip what needs poles.
+Real butterworth(Console& con, const Filter& s, Real W3, Real E) {
+    const Real N = log10((pow(10, s.Amin * 0.1) - 1) / sq(E)) / (log10(W3) * 2);
+    const Real n = round_up(N);
+    orders_screen(con, "         ФНЧ - БАТТЕРВОРТА:", s, W3, E, N, n);
+    if (n <= 0) return n;
+    const Real R = pow(1 / E, 1 / n);
+    for (Real k = 1; k <= n; k = k + 1) {
+        const Real theta = ((n - 1) + 2 * k) * PI / (2 * n);
+        con.print("S(", k, ")=", R * cos(theta), "+J*", R * sin(theta));
+    }
+    attenuation_dialogue(con, s.f2, W3, kButterworthRule, 0.3,
+                         [&](Real w) { return butterworth_attenuation(E, n, w); });
+    return n;
+}
+
+// E is the ripple factor of the Butterworth design.
+void chebyshev(Console& con, const Filter& s, Real W3, Real E) {
+    // The two logarithms make the ratio of two inverse hyperbolic cosines.
+    const Real D = sqrt((pow(10, s.Amin * 0.1) - 1) / sq(E));
+    const Real N = log10(sqrt(sq(D) - 1) + D) / log10(sqrt(sq(W3) - 1) + W3);
+    const Real n = round_up(N);
+    orders_screen(con, "           ФНЧ - Чебышева:", s, W3, E, N, n);
+    if (n <= 0) return;
+    const Real beta = pow(sqrt(1 + 1 / sq(E)) + 1 / E, 1 / n);
+    for (Real k = 1; k <= n; k = k + 1) {
+        const Real theta = (2 * k - 1) * PI / (2 * n);
+        con.print(" S(", k, ")=", sin(theta) * (1 / beta - beta) * 0.5, "+J*",
+                  cos(theta) * (1 / beta + beta) * 0.5);
+    }
+    attenuation_dialogue(con, s.f2, W3, kChebyshevRule, 0.2,
+                         [&](Real w) { return chebyshev_attenuation(E, n, w); });
+}
+
+void zolotarev(Console& con, const Filter& s, Real W3) {
+    const Real x = 1 / W3;
+    const Real m = atan(x / sqrt(1 - sq(x)));  // arcsin x
+    const Real Km = elliptic_k(m), K90 = elliptic_k(PI / 2 - m);
+    const Real P = (pow(10, s.Amin * 0.1) - 1) / (pow(10, s.dA * 0.1) - 1);
+    const Real N = Km * (log(P) * 0.732 / log(Real(10)) + 0.881) / K90;
+    const Real n = round_up(N);
+    con.cls();
+    con.color(10);
+    con.print("      ФНЧ - ЗОЛОТАРЕВА:");
+    summary(con, s);
+    con.print();
+    con.print(" Нормированная частота  ОМЕГА 3=", W3);
+    con.print("                      1/ОМЕГА 3=", 1 / W3);
+    con.print(" Полный эллиптический интеграл первого рода K(m)=", Km);
+    con.print("  где m=", m * 180 / PI, " град ");
+    con.print(" Полный эллиптический интеграл первого рода K(90-m)=", K90);
+    con.print("  где 90-m=", (PI / 2 - m) * 180 / PI, " град ");
+    con.print();
+    con.print(" Число реактивных элементов:");
+    con.print("        N=", N, "   n=", n);
+    con.print(kRule);
+}
+
+}  // namespace
+
+void filter_orders(Console& con) {
+    static constexpr std::string_view header[] = {
+        "┌─────────────────────────────────────────────────────┐",
+        "│           Ускоренный синтез фильтра ФНЧ             │",
+        "│   с Баттервортовской, Чебышевской и Золотаревской   │",
+        "│            характеристиками ослабления              │",
+        "└─────────────────────────────────────────────────────┘",
+    };
+
+    for (;;) {
+        Filter s;
+        for (;;) {
+            con.cls();
+            con.color(15, 2);
+            for (auto line : header) con.print(line);
+            con.color(7, 0);
+            s.f2 = con.ask("Введите граничную частоту полосы пропускания (кГц) f2=");
+            if (s.f2 <= 0) continue;
+            con.print();
+            s.f3 = con.ask("граничную частоту полосы непропускания (кГц) f3=");
+            if (s.f3 <= s.f2) continue;
+            break;
+        }
+        con.print();
+        do s.dA = con.ask("неравномерность ослабления в полосе пропускания (дБ) ДЕЛЬТА А=");
+        while (s.dA <= 0);
+        con.print();
+        do s.Amin = con.ask("минимальное ослабление в полосе непропускания (дБ) Amin=");
+        while (s.Amin <= 0);
+
+        const Real W3 = s.f3 / s.f2;
+        const Real E = sqrt(pow(10, s.dA * 0.1) - 1);
+
+        // Without poles (Amin not above the ripple) neither the Butterworth curve nor the Chebyshev
+        // design is offered.
+        if (butterworth(con, s, W3, E) > 0) {
+            con.color(7);
+            if (con.yes(" ФНЧ - Чебышева (Да-1)", Yes::ExactlyOne)) chebyshev(con, s, W3, E);
+        }
+        con.color(7);
+        if (con.yes(" ФНЧ - Золотарева (Да-1)", Yes::ExactlyOne)) zolotarev(con, s, W3);
+
+        con.color(7);
+        if (!con.yes(" Повторить синтез (Да-1, Нет-0)", Yes::AtLeastOne)) return;
+    }
+}
+
+}  // namespace circuits
