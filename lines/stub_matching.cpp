@@ -1,0 +1,88 @@
+// Single short-circuited stub matching a lossless line to a complex load.
+#include <string_view>
+
+#include "lines/calculators.hpp"
+#include "lines/line_load.hpp"
+
+namespace lines {
+
+void stub_matching(Console& con) {
+    static constexpr std::string_view box[] = {
+        "┌───────────────────────────────────────────────────────┐",
+        "│ Согласование линии без потерь с комплексной нагрузкой │",
+        "│         при помощи короткозамкнутого шлейфа           │",
+        "└───────────────────────────────────────────────────────┘",
+    };
+    static constexpr std::string_view schematic[] = {
+        "                            L1=? min                     ",
+        "                        <──────────────>                 ",
+        "           o────────────o──────────────┐                 ",
+        "                          \\           ┌┴┐                ",
+        "           Zв, beta          \\        │ │ Zн=Rн+j*Xн     ",
+        "                               o      └┬┘                ",
+        "           o────────────o──────│───────┘                 ",
+        "                         \\     │                         ",
+        "                           \\   │ Короткозамкнутый        ",
+        "                       Lш=?  \\ │ шлейф                   ",
+        "                               o                         ",
+    };
+    static constexpr std::string_view kMetre = " м";
+
+    for (;;) {
+        con.cls();
+        con.color(15, 4);
+        for (std::string_view line : box) con.print(line);
+        con.color(14, 5);
+        for (std::string_view line : schematic) con.print(line);
+        con.color(7, 0);
+        con.print("Введите:");
+        const Real Zv = con.ask(" волновое сопротивление, (Ом) Zв=");
+        if (Zv == 0) return;
+        if (Zv < 0) continue;
+        // A negative resistance is no load here: the entry starts again before Xн is asked.
+        const Load zn = ask_load(con, kLoadReactancePromptWide, OpenNote::Silent);
+        const Real Rn = zn.r, Xn = zn.x;
+        if (Rn < 0) continue;
+        if (Rn == Zv && Xn == 0) continue;  // already matched
+        const Real beta = con.ask("  коэффициент фазы, (рад/м) beta=");
+        if (beta <= 0) return;
+
+        // The length belonging to a tangent t, kept within the first half wavelength.
+        const auto distance = [&](Real t) { return t > 0 ? atan(t) / beta : (PI + atan(t)) / beta; };
+
+        // The two roots of tg(beta·L1) at which the input conductance is 1/Zв.
+        const Real W = sqrt((Zv * Rn) * ((Rn - Zv) * (Rn - Zv) + Xn * Xn));
+        const Real den = Rn * Zv - Zv * Zv;
+        Real La, Lb;
+        if (den == 0) {
+            // Rн = Zв: the quadratic degenerates and its one root serves for both distances.
+            const Real t = -Xn / (2 * Zv);
+            La = distance(t);
+            Lb = distance(t);
+        } else {
+            const Real t1 = (Xn * Zv + W) / den;
+            const Real t2 = (Xn * Zv - W) / den;
+            La = distance(t1);
+            Lb = distance(t2);
+        }
+        Real L1 = La;
+        if (Lb < La) L1 = Lb;
+
+        // q = 1/(B·Zв), B the input susceptance at L1; the stub's tg(beta·Lш) = q cancels it.
+        const Real t = tan(L1 * beta);
+        const Real q_num = Rn * Rn + (t * Zv + Xn) * (t * Zv + Xn);
+        const Real q_den = ((Rn * Rn + Xn * Xn) - Zv * Zv) * t + (Xn * Zv) * (t * t - 1);
+        // A purely reactive load can make the susceptance vanish at L1 (q_den exactly 0); the stub then
+        // takes the limit of an infinite q, a quarter wavelength, instead of stopping the program.
+        const Real Lsh = q_den == 0 ? (PI / 2) / beta : distance(q_num / q_den);
+
+        con.print();
+        con.color(10);
+        con.print("Длина участка линии L1=", L1, kMetre);
+        con.print("Длина шлейфа Lш=", Lsh, kMetre);
+        con.color(7);
+        if (!con.yes(" Повторить (Да-1, Нет-0)", Yes::AtLeastOne)) return;
+    }
+}
+
+}  // namespace lines
