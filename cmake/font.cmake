@@ -6,17 +6,16 @@ endif()
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
-set(SHELL_FONT_PSF "/usr/share/consolefonts/CyrSlav-VGA8.psf.gz"
+set(SHELL_PLOT_FONT "/usr/share/consolefonts/FullCyrSlav-VGA8.psf.gz"
     CACHE FILEPATH "8x8 PSF console font with a Unicode table, for the plot screen")
-# The second font supplies what the first lacks (shades, half blocks, the root sign) and the two
-# capitals the first draws wrongly: its Г is a copy of the box piece and its Ф a fragment of one
-# (taken with their Greek twins Γ and Φ, which share those glyphs).
-set(SHELL_FONT_FILL_PSF "/usr/share/consolefonts/FullCyrSlav-VGA8.psf.gz"
+# The 512-glyph font has every Cyrillic letter and box piece of its own; the 256-glyph one, which
+# stands in look-alikes for the letters it lacks (a box piece for Г, П and Ф), only fills gaps.
+set(SHELL_PLOT_FONT_FILL "/usr/share/consolefonts/CyrSlav-VGA8.psf.gz"
     CACHE FILEPATH "8x8 PSF console font that fills the plot font's gaps")
-foreach(_font "${SHELL_FONT_PSF}" "${SHELL_FONT_FILL_PSF}")
+foreach(_font "${SHELL_PLOT_FONT}" "${SHELL_PLOT_FONT_FILL}")
   if(NOT EXISTS "${_font}")
     message(FATAL_ERROR "Plot font ${_font} not found: apt-get install console-setup-linux, "
-                        "or set SHELL_FONT_PSF and SHELL_FONT_FILL_PSF to other 8x8 PSF fonts")
+                        "or set SHELL_PLOT_FONT and SHELL_PLOT_FONT_FILL to other 8x8 PSF fonts")
   endif()
 endforeach()
 
@@ -25,9 +24,9 @@ set(_font_cpp "${CMAKE_CURRENT_BINARY_DIR}/generated/font8x8.cpp")
 add_custom_command(
   OUTPUT "${_font_cpp}"
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/generated"
-  COMMAND Python3::Interpreter "${_font_tool}" "${_font_cpp}" "${SHELL_FONT_PSF}"
-          --fill "${SHELL_FONT_FILL_PSF}" --replace 0393,03A6,0413,0424
-  DEPENDS "${_font_tool}" "${SHELL_FONT_PSF}" "${SHELL_FONT_FILL_PSF}"
+  COMMAND Python3::Interpreter "${_font_tool}" "${_font_cpp}" "${SHELL_PLOT_FONT}"
+          --fill "${SHELL_PLOT_FONT_FILL}"
+  DEPENDS "${_font_tool}" "${SHELL_PLOT_FONT}" "${SHELL_PLOT_FONT_FILL}"
   COMMENT "Generating the 8x8 plot font"
   VERBATIM)
 target_sources(shell PRIVATE "${_font_cpp}")

@@ -434,7 +434,7 @@ TEST(PlotGolden, FrameWithSineCurveAndLabels) {
             ASSERT_TRUE(write_png(con.machine().plot, output_path("plot_golden.png"), 3));
             // Changes with the rasterisation, the frame, the palette handling or the font: look at the
             // picture before taking a new value.
-            EXPECT_EQ(fnv1a(con.machine().plot), 15081169977961120089ull);
+            EXPECT_EQ(fnv1a(con.machine().plot), 8375910313272617518ull);
         });
     });
 }
