@@ -35,44 +35,6 @@ struct System {
     Vector B;
 };
 
-// A line of text typed after a question; the same editing as at an entry prompt.
-std::string ask_text(Console& con, std::string_view question) {
-    con.write(std::string(question) + "? ");
-    std::u32string line;
-    for (;;) {
-        const Key k = con.wait_key();
-        if (k == keys::Enter) break;
-        if (k == keys::Esc || k == keys::Backspace || k == keys::Left) {
-            const std::size_t keep = k == keys::Esc ? 0 : (line.empty() ? 0 : line.size() - 1);
-            while (line.size() > keep) {
-                line.pop_back();
-                // Step back onto the last echoed character and blank it.
-                const Machine& m = con.machine();
-                int row = m.row, col = m.col;
-                if (m.wrap_pending) {
-                    col = m.width();
-                } else if (col > 1) {
-                    --col;
-                } else if (row > 1) {
-                    --row;
-                    col = m.width();
-                }
-                con.locate(row, col);
-                con.write(" ");
-                con.locate(row, col);
-            }
-            continue;
-        }
-        if (k.extended() || k.ch < 32 || k.ch == 127 || line.size() >= 255) continue;
-        line += k.ch;
-        con.write(utf8(k.ch));
-    }
-    con.newline();
-    std::string s;
-    for (char32_t c : line) s += utf8(c);
-    return s;
-}
-
 // Equations of a real system, each checked by the user, with corrections of single values.
 void enter_real(Console& con, System& sys, int n) {
     for (int r = 1; r <= n; ++r) {
@@ -88,7 +50,7 @@ void enter_real(Console& con, System& sys, int n) {
             con.print(kRule);
             if (con.yes("Все правильно (Да-1, Нет-0)", Yes::NonZero)) break;
             con.print();
-            const std::string what = ask_text(con, "Что нужно изменить коэффициенты <A> или свободные члены <B>");
+            const std::string what = con.ask_text("Что нужно изменить коэффициенты <A> или свободные члены <B>");
             con.print();
             if (what == "B" || what == "b") {
                 const Real R = con.ask(kAskRow);

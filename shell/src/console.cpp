@@ -148,11 +148,15 @@ std::string Console::edit_line() {
 }
 
 std::vector<Real> Console::ask_numbers(std::string_view prompt, int count) {
+    const std::vector<double> v = parse_answer(ask_text(prompt), count);
+    return std::vector<Real>(v.begin(), v.end());
+}
+
+std::string Console::ask_text(std::string_view prompt) {
     std::string text(prompt);
     text += "? ";
     text_item(text);
-    const std::vector<double> v = parse_answer(edit_line(), count);
-    return std::vector<Real>(v.begin(), v.end());
+    return edit_line();
 }
 
 Real Console::ask(std::string_view prompt) { return ask_numbers(prompt, 1).at(0); }

@@ -68,6 +68,8 @@ public:
     // The same, reading `count` numbers from one line.
     std::vector<Real> ask_numbers(std::string_view prompt, int count);
     bool yes(std::string_view prompt, Yes rule);
+    // An entry prompt whose answer is taken as text (UTF-8), not converted.
+    std::string ask_text(std::string_view prompt);
     Key wait_key();
     void pause(Real seconds);
     // Lets the front-end show what has been drawn so far.
