@@ -14,13 +14,15 @@ namespace fs = std::filesystem;
 namespace {
 
 struct PipeRun {
+    fs::path dir;
     int status = -1;
     std::string out;
     std::vector<std::string> pages;
 };
 
 // Runs `bin` in a fresh directory with `input` on standard input.
-PipeRun run_piped(const std::string& bin, const std::string& input, const std::string& launcher = "") {
+PipeRun run_piped(const std::string& bin, const std::string& input, const std::string& launcher = "",
+                  const std::string& args = "") {
     static int n = 0;
     const fs::path dir = fs::path(TEST_OUTPUT_DIR) / ("pipe-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
     fs::remove_all(dir);
@@ -30,8 +32,9 @@ PipeRun run_piped(const std::string& bin, const std::string& input, const std::s
         std::ofstream(dir / "trasn.exe") << launcher;
         fs::permissions(dir / "trasn.exe", fs::perms::owner_all);
     }
-    const std::string cmd = "cd '" + dir.string() + "' && '" + bin + "' < in.txt > out.txt 2> err.txt";
+    const std::string cmd = "cd '" + dir.string() + "' && '" + bin + "' " + args + " < in.txt > out.txt 2> err.txt";
     PipeRun r;
+    r.dir = dir;
     const int w = std::system(cmd.c_str());
     r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
     std::ifstream f(dir / "out.txt", std::ios::binary);
@@ -91,4 +94,25 @@ TEST(PipeMode, EscapeSequencesAndUtf8AreKeys) {
     const PipeRun r = run_piped(LINES_BIN, "\033[1~\033OF\033[5~\033[6~\033[Aйx\033");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.pages.size(), 1u);
+}
+
+TEST(PipeMode, PlotPagesAlsoAsPng) {
+    // lines, menu line 8: the cable's cross-section; a key leaves it for the entry screen
+    std::string keys;
+    for (int i = 0; i < 8; ++i) keys += "\033[B";
+    const PipeRun r = run_piped(LINES_BIN, keys + "\r ", "", "--png .");
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(r.pages.size(), 3u);  // menu, drawing, entry screen
+    EXPECT_NE(r.pages[1].find("D"), std::string::npos);
+    std::ifstream png(r.dir / "page-0002.png", std::ios::binary);
+    ASSERT_TRUE(png.good()) << "no PNG for the plot page";
+    char head[24] = {};
+    png.read(head, sizeof head);
+    EXPECT_EQ(std::string(head + 1, 3), "PNG");
+    const auto be32 = [&](int at) {
+        return (static_cast<unsigned char>(head[at]) << 24) | (static_cast<unsigned char>(head[at + 1]) << 16) |
+               (static_cast<unsigned char>(head[at + 2]) << 8) | static_cast<unsigned char>(head[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 640);  // 320x200 at twice the size
+    EXPECT_EQ(be32(20), 400);
 }
