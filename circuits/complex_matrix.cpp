@@ -46,6 +46,21 @@ void check(Console& con, const EntryVariant& v, ComplexMatrix& m, int rows, int 
 
 }  // namespace
 
+std::optional<int> ask_first_size(Console& con, std::string_view prompt) {
+    for (;;) {
+        const Real size = con.ask(prompt);
+        if (size == 0) return std::nullopt;
+        if (size >= 1 && size <= kMatrixMax) return whole(size);
+    }
+}
+
+int ask_size(Console& con, std::string_view prompt) {
+    Real size;
+    do size = con.ask(prompt);
+    while (size > kMatrixMax || size < 1);
+    return whole(size);
+}
+
 void enter_matrix(Console& con, const EntryVariant& v, ComplexMatrix& m, int rows, int cols) {
     for (int i = 1; i <= rows; ++i) {
         for (int j = 1; j <= cols; ++j) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "shell/console.hpp"
@@ -44,6 +45,15 @@ struct DisplayVariant {
     std::string_view prefix;       // before "I,J)="
     bool blank_after;              // an empty line closes the display
 };
+
+// The sizes the addition and the multiplication ask for first.
+inline constexpr std::string_view kRowsPrompt = " Введите число строк M=";
+inline constexpr std::string_view kColumnsPrompt = " Введите число столбцов N=";
+
+// A size of 1 to 20, asked again until it is one. The first size of a calculator also takes 0, which
+// leads back to the menu: nothing then.
+std::optional<int> ask_first_size(Console& con, std::string_view prompt);
+int ask_size(Console& con, std::string_view prompt);
 
 // The variants of the three calculators.
 extern const EntryVariant addition_first, addition_second;

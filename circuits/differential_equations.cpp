@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "circuits/calculators.hpp"
+#include "circuits/screen.hpp"
 #include "shell/plot.hpp"
 
 namespace circuits {
@@ -51,35 +52,30 @@ struct Curve {
 
 // The parameters of equation K, in the order of the header's formula.
 void ask_parameters(Console& con, Equation& e) {
+    // The driving term COS(W*t+V) of equations 4 and 6.
+    const auto drive = [&] {
+        e.W = con.ask("Введите W=");
+        e.V = con.ask("Введите V(град.)=");
+        e.V = PI * e.V / 180;
+    };
     switch (e.K) {
         case 1:
             e.q = con.ask("Введите q=");
             break;
         case 2:
-            e.p = con.ask("Введите p=");
-            e.P = e.p * 2;
-            e.Q = con.ask("Введите Wo=");
-            e.Q = e.Q * e.Q;
-            break;
         case 4:
             e.p = con.ask("Введите p=");
             e.P = e.p * 2;
             e.Q = con.ask("Введите Wo=");
             e.Q = e.Q * e.Q;
-            e.W = con.ask("Введите W=");
-            e.V = con.ask("Введите V(град.)=");
-            e.V = PI * e.V / 180;
+            if (e.K == 4) drive();
             break;
         case 5:
             e.p = con.ask("Введите p=");
             break;
         case 6:
             e.A = con.ask("Введите A=");
-            if (e.A != 0) {
-                e.W = con.ask("Введите W=");
-                e.V = con.ask("Введите V(град.)=");
-                e.V = PI * e.V / 180;
-            }
+            if (e.A != 0) drive();
             break;
         default:
             break;
@@ -183,11 +179,7 @@ void draw(Console& con, Plot& plot, const Curve& c, Real to, Real tmax, Real h, 
 
 void differential_equations(Console& con) {
     for (;;) {
-        con.cls();
-        con.color(10, 1);
-        for (auto line : kHeader) con.print(line);
-        con.print();
-        con.color(7, 0);
+        show_header(con, kHeader, {.bg = 1, .blank = true, .fg = 10});
 
         const Real K = con.ask("Выбирите вид уравнения ");
         if (K <= 0) return;

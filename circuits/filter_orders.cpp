@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "circuits/calculators.hpp"
+#include "circuits/screen.hpp"
 #include "shell/plot.hpp"
 
 namespace circuits {
@@ -206,10 +207,7 @@ void filter_orders(Console& con) {
     for (;;) {
         Filter s;
         for (;;) {
-            con.cls();
-            con.color(15, 2);
-            for (auto line : header) con.print(line);
-            con.color(7, 0);
+            show_header(con, header, {.bg = 2});
             s.f2 = con.ask("Введите граничную частоту полосы пропускания (кГц) f2=");
             if (s.f2 <= 0) continue;
             con.print();

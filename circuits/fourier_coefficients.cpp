@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "circuits/calculators.hpp"
+#include "circuits/screen.hpp"
 #include "shell/plot.hpp"
 
 namespace circuits {
@@ -151,11 +152,7 @@ void plots(Console& con, const Harmonics& hm) {
 
 void fourier_coefficients(Console& con) {
     for (;;) {
-        con.cls();
-        con.color(15, 4);
-        for (auto line : kHeader) con.print(line);
-        con.print();
-        con.color(7, 0);
+        show_header(con, kHeader, {.bg = 4, .blank = true});
 
         // Fractional counts act as their whole part.
         Harmonics hm;

@@ -1,5 +1,6 @@
 // Real inductances and capacitances of a low-pass prototype normalised to 1 rad/s and 1 ohm.
 #include "circuits/calculators.hpp"
+#include "circuits/screen.hpp"
 
 namespace circuits {
 
@@ -10,10 +11,7 @@ void lpf_denormalisation(Console& con) {
         "└─────────────────────────────────────────────────────┘",
     };
     for (;;) {
-        con.cls();
-        con.color(15, 2);
-        for (auto line : header) con.print(line);
-        con.color(7, 0);
+        show_header(con, header, {.bg = 2});
         Real f2 = con.ask(" Введите граничную частоту полосы пропускания (кГц) f2=");
         if (f2 <= 0) return;
         f2 = f2 * 1000;

@@ -1,6 +1,7 @@
 // Sum of two complex matrices of up to 20 x 20.
 #include "circuits/calculators.hpp"
 #include "circuits/complex_matrix.hpp"
+#include "circuits/screen.hpp"
 
 namespace circuits {
 
@@ -17,22 +18,12 @@ void matrix_addition(Console& con) {
         "└──────────────────────────────────────────────────────────┘",
     };
     for (;;) {
-        con.cls();
-        con.color(15, 4);
-        for (auto line : header) con.print(line);
-        con.print();
-        con.color(7, 0);
+        show_header(con, header, {.bg = 4, .blank = true});
 
-        Real m;
-        for (;;) {
-            m = con.ask(" Введите число строк M=");
-            if (m == 0) return;
-            if (m >= 1 && m <= 20) break;
-        }
-        Real n;
-        do n = con.ask(" Введите число столбцов N=");
-        while (n > 20 || n < 1);
-        const int rows = whole(m), cols = whole(n);
+        const auto m = ask_first_size(con, kRowsPrompt);
+        if (!m) return;
+        const int rows = *m;
+        const int cols = ask_size(con, kColumnsPrompt);
         con.print();
         con.print();
 

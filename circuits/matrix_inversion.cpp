@@ -1,6 +1,7 @@
 // Inversion of a complex square matrix of order up to 20.
 #include "circuits/calculators.hpp"
 #include "circuits/complex_matrix.hpp"
+#include "circuits/screen.hpp"
 
 namespace circuits {
 
@@ -16,19 +17,11 @@ void matrix_inversion(Console& con) {
         "└──────────────────────────────────────────────────────────┘",
     };
     for (;;) {
-        con.cls();
-        con.color(15, 4);
-        for (auto line : header) con.print(line);
-        con.print();
-        con.color(7, 0);
+        show_header(con, header, {.bg = 4, .blank = true});
 
-        Real order;
-        for (;;) {
-            order = con.ask(" Введите размерность N=");
-            if (order == 0) return;
-            if (order >= 1 && order <= 20) break;
-        }
-        const int n = whole(order);
+        const auto order = ask_first_size(con, " Введите размерность N=");
+        if (!order) return;
+        const int n = *order;
         con.print();
 
         ComplexMatrix c, inverse;

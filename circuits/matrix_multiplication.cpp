@@ -1,6 +1,7 @@
 // Product of complex matrices A (M x N) and C (N x L), each size up to 20.
 #include "circuits/calculators.hpp"
 #include "circuits/complex_matrix.hpp"
+#include "circuits/screen.hpp"
 
 namespace circuits {
 
@@ -17,25 +18,13 @@ void matrix_multiplication(Console& con) {
         "└──────────────────────────────────────────────────────────┘",
     };
     for (;;) {
-        con.cls();
-        con.color(15, 4);
-        for (auto line : header) con.print(line);
-        con.print();
-        con.color(7, 0);
+        show_header(con, header, {.bg = 4, .blank = true});
 
-        Real m;
-        for (;;) {
-            m = con.ask(" Введите число строк M=");
-            if (m == 0) return;
-            if (m >= 1 && m <= 20) break;
-        }
-        Real n;
-        do n = con.ask(" Введите число столбцов N=");
-        while (n > 20 || n < 1);
-        Real l;
-        do l = con.ask(" Введите число столбцов L=");
-        while (l > 20 || l < 1);
-        const int rows = whole(m), inner = whole(n), cols = whole(l);
+        const auto m = ask_first_size(con, kRowsPrompt);
+        if (!m) return;
+        const int rows = *m;
+        const int inner = ask_size(con, kColumnsPrompt);
+        const int cols = ask_size(con, " Введите число столбцов L=");
         con.print();
         con.print();
 

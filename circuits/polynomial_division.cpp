@@ -2,6 +2,7 @@
 // Every step divides the numerator by the denominator once, keeps the quotient's s-coefficient and
 // turns the remainder into the next denominator.
 #include "circuits/calculators.hpp"
+#include "circuits/screen.hpp"
 
 namespace circuits {
 
@@ -29,10 +30,7 @@ constexpr std::string_view kAnswer[] = {
 
 void polynomial_division(Console& con) {
     for (;;) {
-        con.cls();
-        con.color(15, 2);
-        for (auto line : kHeader) con.print(line);
-        con.color(7, 0);
+        show_header(con, kHeader, {.bg = 2});
         const int K = whole(con.ask("Введите K="));
         if (K <= 0) return;
         // The tables keep their places during the expansion; a degree beyond them stops with 9.

@@ -1,5 +1,6 @@
 // The monic polynomial (S-S1)(S-S2)...(S-SK) of K complex roots, multiplied out one root at a time.
 #include "circuits/calculators.hpp"
+#include "circuits/screen.hpp"
 
 namespace circuits {
 
@@ -20,10 +21,7 @@ constexpr std::string_view kHeader[] = {
 
 void polynomial_from_roots(Console& con) {
     for (;;) {
-        con.cls();
-        con.color(15, 2);
-        for (auto line : kHeader) con.print(line);
-        con.color(7, 0);
+        show_header(con, kHeader, {.bg = 2});
         const int K = whole(con.ask("Введите количество корней K="));
         if (K <= 0) return;
         // Ten roots at most: an eleventh stops with 9 once its real part is typed.

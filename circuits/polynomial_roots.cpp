@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "circuits/calculators.hpp"
+#include "circuits/screen.hpp"
 
 namespace circuits {
 
@@ -134,11 +135,7 @@ void find_roots(Console& con, Coefficients& a, int N) {
 
 void polynomial_roots(Console& con) {
     for (;;) {
-        con.cls();
-        con.color(15, 9);
-        for (auto line : kHeader) con.print(line);
-        con.print();
-        con.color(7, 0);
+        show_header(con, kHeader, {.bg = 9, .blank = true});
         const int N = whole(con.ask(" Введите степень полинома (N<10) N="));
         if (N <= 0 || N > 10) return;
         Coefficients a;

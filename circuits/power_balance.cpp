@@ -1,10 +1,61 @@
 // Power balance of a solved circuit: the power of the sources beside the power of the loads, for a
 // direct-current circuit (watts) or a sinusoidal one (complex volt-amperes). The student compares them.
 #include "circuits/calculators.hpp"
+#include "circuits/screen.hpp"
 
 namespace circuits {
 
 namespace {
+
+constexpr std::string_view kEmfCount = "Введите количество источников ЭДС, n=";
+constexpr std::string_view kCurrentSourceCount = "Введите количество источников тока, m=";
+
+// A complex entry of the sinusoidal variant: an optional heading, then the real and the imaginary part,
+// each prompt under a marker line that puts the dot (complex) or asterisk (conjugate) over its letter.
+struct MarkedPrompt {
+    std::string_view marker, prompt;  // the prompt is followed by the index and "))="
+};
+struct ComplexEntry {
+    std::string_view marker, heading;  // no heading: both empty
+    MarkedPrompt re, im;
+};
+
+constexpr ComplexEntry kEmf{
+    "", "",
+    {"                                           .", "  Введите действительную часть ЭДС (B), Re(E("},
+    {"                                   .", "  Введите мнимую часть ЭДС (B), Im(E("}};
+constexpr ComplexEntry kEmfCurrent{
+    "                                             *", "Введите соответствующий комп. сопр. ток (A), I:",
+    {"                               *", "    - действительную часть, Re(I("},
+    {"                               *", "            - мнимую часть, Im(I("}};
+constexpr ComplexEntry kSourceCurrent{
+    "                                             *", "Введите соответствующий комп. сопр. ток (A), J:",
+    {"                                   *", "    - действительную часть (А), Re(J("},
+    {"                                    *", "             - мнимую часть (A), Im(J("}};
+constexpr ComplexEntry kSourceVoltage{
+    "                                              .", "Введите соответствующее комп. напряжение (В), U:",
+    {"                               .", "    - действительную часть, Re(U("},
+    {"                               .", "            - мнимую часть, Im(U("}};
+
+struct Complex {
+    Real re, im;
+};
+
+Real ask_marked(Console& con, const MarkedPrompt& p, int i) {
+    con.print(p.marker);
+    con.write(p.prompt, i, "))=");
+    return con.ask("");
+}
+
+Complex ask_complex(Console& con, const ComplexEntry& e, int i) {
+    if (!e.heading.empty()) {
+        con.print(e.marker);
+        con.print(e.heading);
+    }
+    const Real re = ask_marked(con, e.re, i);
+    const Real im = ask_marked(con, e.im, i);
+    return {re, im};
+}
 
 // One pass of a variant, up to its results. False: a negative count, back to the menu. A fractional
 // count acts as its integer part.
@@ -24,13 +75,10 @@ bool direct_current(Console& con) {
         "│                        Ри=Pп                         │",
         "└──────────────────────────────────────────────────────┘",
     };
-    con.cls();
+    show_header(con, header, {.bg = 1});
     Real emf_sum = 0, current_sum = 0, p_loads = 0;
-    con.color(15, 1);
-    for (auto line : header) con.print(line);
-    con.color(7, 0);
 
-    const Real n = con.ask("Введите количество источников ЭДС, n=");
+    const Real n = con.ask(kEmfCount);
     if (n < 0) return false;
     for (int i = 1; i <= whole(n); ++i) {
         con.write("Введите ЭДС (B), E(", i, ")=");
@@ -41,7 +89,7 @@ bool direct_current(Console& con) {
     }
 
     con.print();
-    const Real m = con.ask("Введите количество источников тока, m=");
+    const Real m = con.ask(kCurrentSourceCount);
     if (m < 0) return false;
     for (int i = 1; i <= whole(m); ++i) {
         con.write("Введите  (A), J(", i, ")=");
@@ -95,56 +143,26 @@ bool sinusoidal(Console& con) {
         "│                        Sи=Sп                         │",
         "└──────────────────────────────────────────────────────┘",
     };
-    con.cls();
+    show_header(con, header, {.bg = 1});
     Real emf_re = 0, emf_im = 0, current_re = 0, current_im = 0, loads_re = 0, loads_im = 0;
-    con.color(15, 1);
-    for (auto line : header) con.print(line);
-    con.color(7, 0);
 
-    // The marker lines put the dot (complex) or asterisk (conjugate) over the letter of the prompt below.
-    const Real n = con.ask("Введите количество источников ЭДС, n=");
+    const Real n = con.ask(kEmfCount);
     if (n < 0) return false;
     for (int i = 1; i <= whole(n); ++i) {
-        con.print("                                           .");
-        con.write("  Введите действительную часть ЭДС (B), Re(E(", i, "))=");
-        const Real e_re = con.ask("");
-        con.print("                                   .");
-        con.write("  Введите мнимую часть ЭДС (B), Im(E(", i, "))=");
-        const Real e_im = con.ask("");
-        con.print("                                             *");
-        con.print("Введите соответствующий комп. сопр. ток (A), I:");
-        con.print("                               *");
-        con.write("    - действительную часть, Re(I(", i, "))=");
-        const Real i_re = con.ask("");
-        con.print("                               *");
-        con.write("            - мнимую часть, Im(I(", i, "))=");
-        const Real i_im = con.ask("");
-        emf_re = (i_re * e_re - i_im * e_im) + emf_re;
-        emf_im = (i_im * e_re + i_re * e_im) + emf_im;
+        const Complex e = ask_complex(con, kEmf, i);
+        const Complex c = ask_complex(con, kEmfCurrent, i);
+        emf_re = (c.re * e.re - c.im * e.im) + emf_re;
+        emf_im = (c.im * e.re + c.re * e.im) + emf_im;
     }
 
     con.print();
-    const Real m = con.ask("Введите количество источников тока, m=");
+    const Real m = con.ask(kCurrentSourceCount);
     if (m < 0) return false;
     for (int i = 1; i <= whole(m); ++i) {
-        con.print("                                             *");
-        con.print("Введите соответствующий комп. сопр. ток (A), J:");
-        con.print("                                   *");
-        con.write("    - действительную часть (А), Re(J(", i, "))=");
-        const Real j_re = con.ask("");
-        con.print("                                    *");
-        con.write("             - мнимую часть (A), Im(J(", i, "))=");
-        const Real j_im = con.ask("");
-        con.print("                                              .");
-        con.print("Введите соответствующее комп. напряжение (В), U:");
-        con.print("                               .");
-        con.write("    - действительную часть, Re(U(", i, "))=");
-        const Real u_re = con.ask("");
-        con.print("                               .");
-        con.write("            - мнимую часть, Im(U(", i, "))=");
-        const Real u_im = con.ask("");
-        current_re = (j_re * u_re - j_im * u_im) + current_re;
-        current_im = (j_im * u_re + j_re * u_im) + current_im;
+        const Complex j = ask_complex(con, kSourceCurrent, i);
+        const Complex u = ask_complex(con, kSourceVoltage, i);
+        current_re = (j.re * u.re - j.im * u.im) + current_re;
+        current_im = (j.im * u.re + j.re * u.im) + current_im;
     }
 
     con.print();
@@ -181,10 +199,7 @@ void power_balance(Console& con) {
         "│                                                      │",
         "└──────────────────────────────────────────────────────┘",
     };
-    con.cls();
-    con.color(15, 1);
-    for (auto line : header) con.print(line);
-    con.color(7, 0);
+    show_header(con, header, {.bg = 1});
     const bool dc = con.yes(" Цепь постоянного тока (Да-1, Нет-0)", Yes::NonZero);
 
     // A repeat keeps the kind of circuit chosen.

@@ -1,6 +1,8 @@
 // The sum of a constant and the first three harmonics: its value at chosen angles, a table over one
 // period and a plot of the four components and their sum.
 #include "circuits/calculators.hpp"
+#include "circuits/harmonics.hpp"
+#include "circuits/screen.hpp"
 #include "shell/plot.hpp"
 
 namespace circuits {
@@ -69,27 +71,16 @@ void resulting_voltage(Console& con) {
         "│                                                      │",
         "└──────────────────────────────────────────────────────┘",
     };
-    struct Harmonic {
-        std::string_view amplitude, phase;
-    };
-    static constexpr Harmonic harmonic_prompts[] = {
-        {"Введите амплитуду первой гармоники, (В) U1=", "Введите фазу первой гармоники, (град.)  F1="},
-        {"Введите амплитуду второй гармоники, (В)  U2=", "Введите фазу второй гармоники, (град.)   F2="},
-        {"Введите амплитуду третьей гармоники, (В)  U3=", "Введите фазу третьей гармоники, (град.)   F3="},
-    };
 
     for (;;) {
-        con.cls();
-        con.color(15, 4);
-        for (auto line : header) con.print(line);
-        con.color(7, 0);
+        show_header(con, header, {.bg = 4});
         Voltage v;
-        v.uo = con.ask("Введите постоянную составляющую, (В) Uo=");
+        v.uo = con.ask(kConstantPrompt);
         Real amplitude[3], phase[3];
         for (int h = 0; h < 3; ++h) {
-            amplitude[h] = con.ask(harmonic_prompts[h].amplitude);
-            phase[h] = 0;
-            if (amplitude[h] != 0) phase[h] = con.ask(harmonic_prompts[h].phase);
+            const Harmonic entered = ask_harmonic(con, h + 1);
+            amplitude[h] = entered.amplitude;
+            phase[h] = entered.phase;
         }
         v.u1 = amplitude[0];
         v.u2 = amplitude[1];

@@ -1,6 +1,7 @@
 // A periodic signal rebuilt from its constant term and up to 20 harmonics, in one of three forms of
 // the Fourier series: a table of 21 values over one period and plots at any vertical scale.
 #include "circuits/calculators.hpp"
+#include "circuits/screen.hpp"
 #include "shell/plot.hpp"
 
 namespace circuits {
@@ -68,11 +69,7 @@ void signal_reconstruction(Console& con) {
     };
 
     for (;;) {
-        con.cls();
-        con.color(15, 4);
-        for (auto line : header) con.print(line);
-        con.print();
-        con.color(7, 0);
+        show_header(con, header, {.bg = 4, .blank = true});
 
         Series sp;
         sp.form = con.ask(" Выберите вид ряда Фурье");

@@ -1,6 +1,8 @@
 // What five kinds of voltmeter show for a constant plus three harmonics, open and closed input,
 // direct and reversed connection. The rectifier meters integrate 101 samples of one period.
 #include "circuits/calculators.hpp"
+#include "circuits/harmonics.hpp"
+#include "circuits/screen.hpp"
 
 namespace circuits {
 
@@ -58,32 +60,17 @@ void voltmeter_readings(Console& con) {
         "│                                                      │",
         "└──────────────────────────────────────────────────────┘",
     };
-    struct Harmonic {
-        std::string_view amplitude, phase;
-    };
-    static constexpr Harmonic harmonic_prompts[] = {
-        {"Введите амплитуду первой гармоники, (В) U1=", "Введите фазу первой гармоники, (град.)  F1="},
-        {"Введите амплитуду второй гармоники, (В)  U2=", "Введите фазу второй гармоники, (град.)   F2="},
-        {"Введите амплитуду третьей гармоники, (В)  U3=", "Введите фазу третьей гармоники, (град.)   F3="},
-    };
 
     for (;;) {
-        con.cls();
-        con.color(15, 4);
-        for (auto line : header) con.print(line);
-        con.color(7, 0);
-        const Real uo = con.ask("Введите постоянную составляющую, (В) Uo=");
+        show_header(con, header, {.bg = 4});
+        const Real uo = con.ask(kConstantPrompt);
 
-        con.cls();
-        con.color(15, 3);
-        for (auto line : inputs) con.print(line);
-        con.color(7, 0);
+        show_header(con, inputs, {.bg = 3});
         Real u[3], f[3];
         for (int n = 0; n < 3; ++n) {
-            u[n] = con.ask(harmonic_prompts[n].amplitude);
-            f[n] = 0;
-            if (u[n] != 0) f[n] = con.ask(harmonic_prompts[n].phase);
-            f[n] = PI * f[n] / 180;
+            const Harmonic entered = ask_harmonic(con, n + 1);
+            u[n] = entered.amplitude;
+            f[n] = PI * entered.phase / 180;
         }
         const Real u1 = u[0], u2 = u[1], u3 = u[2];
         const Real f1 = f[0], f2 = f[1], f3 = f[2];

@@ -1,7 +1,6 @@
 // Turns of a single-layer air-core HF coil for a wanted inductance, and the thickest wire that fits.
-#include <string>
-
 #include "lines/calculators.hpp"
+#include "lines/coil_winding.hpp"
 
 namespace lines {
 
@@ -30,21 +29,9 @@ constexpr std::string_view kDrawing[] = {
 
 void coil_turns(Console& con) {
     for (;;) {
-        con.cls();
-        con.color(15, 4);
-        for (auto line : kHeader) con.print(line);
-        con.color(7, 0);
-        con.print(std::string(56, ' '));
-        con.color(14, 5);
-        for (auto line : kDrawing) con.print(line);
-        con.color(7, 0);
-        con.print("Введите:");
-
-        const Real D = con.ask(" диаметр намотки, (см) D=");
-        if (D == 0) return;
-        if (D < 0) continue;
-        const Real H = con.ask(" длинну намотки,  (см) H=");
-        if (H <= 0) continue;
+        const auto winding = enter_winding(con, kHeader, kDrawing);
+        if (!winding) return;
+        const Real D = winding->D, H = winding->H;
         const Real L = con.ask(" индуктивность катушки, (мкГн) L=");
         if (L <= 0) continue;
 

@@ -3,6 +3,7 @@
 
 #include "lines/calculators.hpp"
 #include "lines/line_load.hpp"
+#include "lines/screen.hpp"
 
 namespace lines {
 
@@ -31,13 +32,7 @@ void input_impedance(Console& con) {
     static constexpr std::string_view kSm = " Cм";  // Latin C
 
     for (;;) {
-        con.cls();
-        con.color(15, 4);
-        for (std::string_view line : box) con.print(line);
-        con.color(14, 5);
-        for (std::string_view line : schematic) con.print(line);
-        con.color(7, 0);
-        con.print("Введите:");
+        open_screen(con, box, schematic, {.gap = false});
         const Real lambda = con.ask(" длину волны, (м) lambda=");
         if (lambda <= 0) return;
         const Real Zv = con.ask(" волновое сопротивление, (Ом) Zв=");

@@ -3,6 +3,7 @@
 
 #include "lines/calculators.hpp"
 #include "lines/line_load.hpp"
+#include "lines/screen.hpp"
 
 namespace lines {
 namespace {
@@ -81,15 +82,7 @@ void from_load(Console& con) {
         "           o───────────────────────────┘                ",
     };
     for (;;) {
-        con.cls();
-        con.color(15, 2);
-        for (std::string_view line : box) con.print(line);
-        con.color(7, 0);
-        con.print("                                                        ");
-        con.color(14, 5);
-        for (std::string_view line : schematic) con.print(line);
-        con.color(7, 0);
-        con.print("Введите:");
+        open_screen(con, box, schematic, {.box_bg = 2});
         const Real Zv = con.ask(" волновое сопротивление, (Ом) Zв=");
         if (Zv <= 0) return;
         const Load zn = ask_load(con, kLoadReactancePromptWide, OpenNote::Shown);
@@ -154,15 +147,7 @@ void from_generator(Console& con) {
         "           o───────────────────────────┘                ",
     };
     for (;;) {
-        con.cls();
-        con.color(15, 14);
-        for (std::string_view line : box) con.print(line);
-        con.color(7, 0);
-        con.print("                                                        ");
-        con.color(14, 5);
-        for (std::string_view line : schematic) con.print(line);
-        con.color(7, 0);
-        con.print("Введите:");
+        open_screen(con, box, schematic, {.box_bg = 14});
         const Real Zv = con.ask(" волновое сопротивление, (Ом) Zв=");
         if (Zv <= 0) return;
         const Real I1r = con.ask("  действительную часть тока I1, (A) Re(I1)=");
@@ -195,10 +180,7 @@ void line_voltage_current(Console& con) {
         "│ l - длина линии.                                     │",
         "└──────────────────────────────────────────────────────┘",
     };
-    con.cls();
-    con.color(15, 1);
-    for (std::string_view line : box) con.print(line);
-    con.color(7, 0);
+    show_header(con, box, 1);
     con.write("Введите (1 или 2) =");
     const Real direction = con.ask("");
     if (direction == 1) from_load(con);

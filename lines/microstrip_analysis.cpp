@@ -1,6 +1,7 @@
 // Analysis of an asymmetric microstrip line: wave impedance and effective permittivity from the
 // substrate and the strip, the strip width first corrected for the strip thickness.
 #include "lines/calculators.hpp"
+#include "lines/microstrip.hpp"
 
 namespace lines {
 namespace {
@@ -24,27 +25,13 @@ constexpr std::string_view kDrawing[] = {
     "     └─────────────────────────────────────────┘        ",
 };
 
-constexpr std::string_view kBlankLine = "                                                        ";
-
 }  // namespace
 
 void microstrip_analysis(Console& con) {
     for (;;) {
-        con.cls();
-        con.color(15, 4);
-        for (auto line : kHeader) con.print(line);
-        con.color(7, 0);
-        con.print(kBlankLine);
-        con.color(14, 5);
-        for (auto line : kDrawing) con.print(line);
-        con.color(7, 0);
-        con.print("Введите:");
-
-        const Real Er = con.ask(" относительную диэлектрическую проницаемость (<16) Er=");
-        if (Er == 0) return;
-        if (Er > 16 || Er < 0) continue;
-        const Real h = con.ask(" толщину подложки,(мм) h=");
-        if (h <= 0) continue;
+        const auto substrate = enter_substrate(con, kHeader, kDrawing);
+        if (!substrate) return;
+        const Real Er = substrate->Er, h = substrate->h;
         const Real W = con.ask(" ширину  полоски, (мм) W=");
         if (W <= 0) continue;
         const Real W_h = W / h;  // shown as entered, whatever the correction makes of it
@@ -59,14 +46,12 @@ void microstrip_analysis(Console& con) {
             else u = W_h + (T / PI) * (log(4 * PI * W / t) + 1);
         }
 
-        Real Eeff, Zv;
+        Real Eeff = effective_permittivity(Er, u);
+        Real Zv;
         if (u >= 1) {
-            Eeff = (1 + Er) / 2 + ((Er - 1) / 2) / sqrt(12 / u + 1);
             Zv = (PI * 120) / sqrt(Eeff);
             Zv = Zv / ((1.393 + u) + 0.667 * log(1.444 + u));
         } else {
-            const Real F = 1 / sqrt(12 / u + 1) + 0.04 * sq(1 - u);
-            Eeff = (1 + Er) / 2 + F * (Er - 1) / 2;
             Zv = (60 / sqrt(Eeff)) * log(8 / u + 0.25 * u);
         }
         Zv = floor(100 * Zv + 0.5) / 100;

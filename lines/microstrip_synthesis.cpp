@@ -1,6 +1,7 @@
 // Synthesis of an asymmetric microstrip line: the width of a strip of zero thickness for a wanted wave
 // impedance, in closed form, and the effective permittivity of the result.
 #include "lines/calculators.hpp"
+#include "lines/microstrip.hpp"
 
 namespace lines {
 namespace {
@@ -24,27 +25,13 @@ constexpr std::string_view kDrawing[] = {
     "     └─────────────────────────────────────────┘        ",
 };
 
-constexpr std::string_view kBlankLine = "                                                        ";
-
 }  // namespace
 
 void microstrip_synthesis(Console& con) {
     for (;;) {
-        con.cls();
-        con.color(15, 4);
-        for (auto line : kHeader) con.print(line);
-        con.color(7, 0);
-        con.print(kBlankLine);
-        con.color(14, 5);
-        for (auto line : kDrawing) con.print(line);
-        con.color(7, 0);
-        con.print("Введите:");
-
-        const Real Er = con.ask(" относительную диэлектрическую проницаемость (<16) Er=");
-        if (Er == 0) return;
-        if (Er > 16 || Er < 0) continue;
-        const Real h = con.ask(" толщину подложки,(мм) h=");
-        if (h <= 0) continue;
+        const auto substrate = enter_substrate(con, kHeader, kDrawing);
+        if (!substrate) return;
+        const Real Er = substrate->Er, h = substrate->h;
         const Real Zv = con.ask(" волновое сопротивление, (Ом) Zв=");
         if (Zv <= 0) continue;
 
@@ -59,13 +46,7 @@ void microstrip_synthesis(Console& con) {
         }
         const Real W = h * u;
 
-        Real Eeff;
-        if (u >= 1) {
-            Eeff = (1 + Er) / 2 + ((Er - 1) / 2) / sqrt(12 / u + 1);
-        } else {
-            const Real F = 1 / sqrt(12 / u + 1) + 0.04 * sq(1 - u);
-            Eeff = (1 + Er) / 2 + F * (Er - 1) / 2;
-        }
+        const Real Eeff = effective_permittivity(Er, u);
 
         con.color(10);
         con.print();

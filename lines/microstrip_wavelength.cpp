@@ -1,6 +1,7 @@
 // The guided wavelength in a microstrip line and its common fractions, the free-space wavelength and
 // the period, from the effective permittivity and the frequency.
 #include "lines/calculators.hpp"
+#include "lines/screen.hpp"
 
 namespace lines {
 namespace {
@@ -13,18 +14,11 @@ constexpr std::string_view kHeader[] = {
     "└──────────────────────────────────────────────────────┘",
 };
 
-constexpr std::string_view kBlankLine = "                                                        ";
-
 }  // namespace
 
 void microstrip_wavelength(Console& con) {
     for (;;) {
-        con.cls();
-        con.color(15, 4);
-        for (auto line : kHeader) con.print(line);
-        con.color(7, 0);
-        con.print(kBlankLine);
-        con.print("Введите:");
+        open_screen(con, kHeader, {});
 
         const Real Eeff = con.ask(" эффективная диэлектрическая проницаемость Eэфф=");
         if (Eeff == 0) return;

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "lines/calculators.hpp"
+#include "lines/screen.hpp"
 
 namespace lines {
 
@@ -27,15 +28,7 @@ void quarter_wave_transformer(Console& con) {
     };
 
     for (;;) {
-        con.cls();
-        con.color(15, 4);
-        for (std::string_view line : box) con.print(line);
-        con.color(7, 0);
-        con.print("                                                        ");
-        con.color(14, 5);
-        for (std::string_view line : schematic) con.print(line);
-        con.color(7, 0);
-        con.print("Введите:");
+        open_screen(con, box, schematic);
         const Real Zv = con.ask(" волновое сопротивление, (Ом) Zв=");
         if (Zv <= 0) return;
         const Real Rn = con.ask(" сопротивление нагрузки, (Ом) Rн=");

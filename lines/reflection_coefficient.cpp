@@ -3,6 +3,7 @@
 
 #include "lines/calculators.hpp"
 #include "lines/line_load.hpp"
+#include "lines/screen.hpp"
 
 namespace lines {
 
@@ -26,14 +27,7 @@ void reflection_coefficient(Console& con) {
     };
 
     for (;;) {
-        con.cls();
-        con.color(15, 4);
-        for (std::string_view line : box) con.print(line);
-        con.color(7, 0);
-        con.color(14, 5);
-        for (std::string_view line : schematic) con.print(line);
-        con.color(7, 0);
-        con.print("Введите:");
+        open_screen(con, box, schematic, {.gap = false});
         const Real ReZv = con.ask(" действительную часть волнового сопротивления, (Ом) Re(Zв)=");
         if (ReZv <= 0) return;
         const Real ImZv = con.ask(" мнимую часть волнового сопротивления, (Ом) Im(Zв)=");

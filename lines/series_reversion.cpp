@@ -2,6 +2,7 @@
 #include "lines/series_reversion.hpp"
 
 #include "lines/calculators.hpp"
+#include "lines/screen.hpp"
 
 namespace lines {
 
@@ -43,10 +44,7 @@ Series revert_series(Series a, int n) {
 
 void series_reversion(Console& con) {
     for (;;) {
-        con.cls();
-        con.color(15, 4);
-        for (auto line : kHeader) con.print(line);
-        con.color(7, 0);
+        show_header(con, kHeader);
         const Real N = con.ask(" Введите (N>1) N=");
         if (N == 0) return;
         if (N < 1) continue;

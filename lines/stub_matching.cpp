@@ -3,6 +3,7 @@
 
 #include "lines/calculators.hpp"
 #include "lines/line_load.hpp"
+#include "lines/screen.hpp"
 
 namespace lines {
 
@@ -29,13 +30,7 @@ void stub_matching(Console& con) {
     static constexpr std::string_view kMetre = " м";
 
     for (;;) {
-        con.cls();
-        con.color(15, 4);
-        for (std::string_view line : box) con.print(line);
-        con.color(14, 5);
-        for (std::string_view line : schematic) con.print(line);
-        con.color(7, 0);
-        con.print("Введите:");
+        open_screen(con, box, schematic, {.gap = false});
         const Real Zv = con.ask(" волновое сопротивление, (Ом) Zв=");
         if (Zv == 0) return;
         if (Zv < 0) continue;

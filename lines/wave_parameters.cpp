@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "lines/calculators.hpp"
+#include "lines/screen.hpp"
 
 namespace lines {
 
@@ -30,14 +31,7 @@ void wave_parameters(Console& con) {
     static constexpr std::string_view primary[] = {"(Ом/м),  Ro=", "(Гн/м),  Lo=", "(Cм/м),  Go=", "(Ф/м),   Co="};
 
     for (;;) {
-        con.cls();
-        con.color(15, 4);
-        for (std::string_view line : box) con.print(line);
-        con.color(7, 0);
-        con.print("                                                        ");
-        con.color(14, 5);
-        for (std::string_view line : schematic) con.print(line);
-        con.color(7, 0);
+        open_screen(con, box, schematic, {.prompt = false});
         const Real f = con.ask(" Введите частоту f, (Гц) =");
         if (f <= 0) return;
         con.print(" Введите первичные парметры:");

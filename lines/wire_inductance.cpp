@@ -1,7 +1,6 @@
 // Self-inductance of a straight round wire (device leads), low-frequency approximation.
-#include <string>
-
 #include "lines/calculators.hpp"
+#include "lines/screen.hpp"
 
 namespace lines {
 
@@ -31,16 +30,7 @@ constexpr std::string_view kSketch[] = {
 
 void wire_inductance(Console& con) {
     for (;;) {
-        con.cls();
-        con.color(15, 4);
-        for (auto line : kHeader) con.print(line);
-        con.color(7, 0);
-        con.print(std::string(56, ' '));
-        con.color(14, 5);
-        for (auto line : kSketch) con.print(line);
-        con.color(7, 0);
-        con.print();
-        con.print("Введите:");
+        open_screen(con, kHeader, kSketch, {.blank_before_prompt = true});
 
         const Real d = con.ask(" диаметр проводника, (мм) d=");
         if (d <= 0) return;

@@ -7,8 +7,11 @@
 
 #include "circuits/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
+
+using namespace calculator_test;
 
 // The operation list starts on "Выход" (entry 0); Down k times reaches entry k.
 void pick(Session& s, int downs) { s.script.key(keys::Down, downs).key(keys::Enter); }
@@ -200,7 +203,7 @@ TEST(ComplexNumbers, NegativeModulusAsksAgainOnAClearedScreen) {
     run(s);
     EXPECT_EQ(s.row(2), " Введите модуль комплексного числа R=? 3");
     EXPECT_EQ(s.row(3), "");
-    EXPECT_NE(s.script.pages.back().find("R=? -1"), std::string::npos);
+    EXPECT_TRUE(contains(s.script.pages.back(), "R=? -1"));
 }
 
 TEST(ComplexNumbers, StoredResultIsNotAskedForInTheNextOperationOnly) {
@@ -214,11 +217,11 @@ TEST(ComplexNumbers, StoredResultIsNotAskedForInTheNextOperationOnly) {
     run(s);
     // the operation screen came back with "Сложение" still highlighted
     const std::string& op_screen = s.script.pages[2];
-    EXPECT_NE(op_screen.find("Сложение"), std::string::npos);
+    EXPECT_TRUE(contains(op_screen, "Сложение"));
     const std::string& division = s.script.pages[3];
     EXPECT_EQ(division.find("Z1=X1+J*Y1"), std::string::npos);
-    EXPECT_NE(division.find("Введите комплексное число Z2=X2+J*Y2"), std::string::npos);
-    EXPECT_NE(division.find("Z1/Z2= 1 +J*-3"), std::string::npos);
+    EXPECT_TRUE(contains(division, "Введите комплексное число Z2=X2+J*Y2"));
+    EXPECT_TRUE(contains(division, "Z1/Z2= 1 +J*-3"));
     // after "Повторить" both operands are asked again
     EXPECT_EQ(s.row(1), "Введите комплексное число Z1=X1+J*Y1");
 }
@@ -242,7 +245,7 @@ TEST(ComplexNumbers, StoredZeroThenDivisionStops) {
     const auto r = run(s);
     EXPECT_EQ(r.end, End::Fault);
     EXPECT_EQ(r.code, 11);
-    EXPECT_NE(s.transcript().find("Введите комплексное число Z1=X1+J*Y1"), std::string::npos);
+    EXPECT_TRUE(contains(s.transcript(), "Введите комплексное число Z1=X1+J*Y1"));
     EXPECT_EQ(s.transcript().find("Введите комплексное число Z2"), std::string::npos);
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,22 +10,15 @@
 #include "circuits/calculators.hpp"
 #include "shell/png.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
+
+using namespace calculator_test;
 
 const std::string kChoice = "Выбирите вид уравнения ?";
 const std::string kYmax = "Введите Ymax=?";
 const std::string kRepeat = " Повторить (Да-1, Нет-0)?";
-
-void answer_all(Session& s, const std::vector<std::string>& answers) {
-    for (const auto& a : answers) s.script.answer(a);
-}
-
-int count_of(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
 
 bool lit(const Session& s, int x, int y) {
     return x >= 0 && x < kPlotW && y >= 0 && y < kPlotH && s.con.machine().plot.at(x, y) != 0;
@@ -80,8 +72,7 @@ int lit_in_curve_area(const Session& s) {
 }
 
 void save(const Session& s, const std::string& name) {
-    std::filesystem::create_directories(TEST_OUTPUT_DIR);
-    write_png(s.con.machine().plot, std::string(TEST_OUTPUT_DIR) + "/" + name + ".png", 2);
+    write_png(s.con.machine().plot, output_path(name + ".png"), 2);
 }
 
 }  // namespace
@@ -181,7 +172,7 @@ TEST(DifferentialEquations, EqualTimesRestartRightAfterTmax) {
         s.run(circuits::differential_equations);
         ASSERT_EQ(s.script.pages.size(), 1u) << c[0];
         EXPECT_EQ(count_of(s.script.pages[0], "Введите начальное y(to)"), 0) << c[0];
-        EXPECT_NE(s.script.pages[0].find("Введите конечное  tmax=? " + c.back()), std::string::npos);
+        EXPECT_TRUE(contains(s.script.pages[0], "Введите конечное  tmax=? " + c.back()));
         EXPECT_EQ(s.row(2), "│  Решение дифференциальных уравнений методом Рунге-Кутта │") << c[0];
         EXPECT_EQ(s.row(13), kChoice) << c[0];
     }
@@ -364,7 +355,7 @@ TEST(DifferentialEquations, PlotLoop) {
     EXPECT_EQ(s.row(2), "   0.50");
     EXPECT_EQ(s.row(24), kYmax);
     ASSERT_FALSE(s.script.pages.empty());
-    EXPECT_NE(s.script.pages.back().find("Введите Ymax=? .5"), std::string::npos);
+    EXPECT_TRUE(contains(s.script.pages.back(), "Введите Ymax=? .5"));
     save(s, "differential_equations_enlarged");
 }
 
@@ -409,7 +400,7 @@ TEST(DifferentialEquations, NoPlotPageWhenFirstScaleIsZero) {
     answer_all(s, {"1", "1", "0", "0", "5", "1", "0"});
     s.run(circuits::differential_equations);
     ASSERT_EQ(s.script.pages.size(), 1u);
-    EXPECT_NE(s.script.pages[0].find("Введите Ymax=? 0"), std::string::npos);
+    EXPECT_TRUE(contains(s.script.pages[0], "Введите Ymax=? 0"));
     EXPECT_EQ(s.con.machine().plot.background, 0);  // the plot screen was never entered
 }
 
@@ -417,10 +408,10 @@ TEST(DifferentialEquations, MenuLineFourteenLeadsHereAndBack) {
     Session s;
     s.script.key(keys::Up, 3).key(keys::Enter);
     answer_all(s, {"1", "1", "0", "0", "5", "1", "1", "0", "0"});
-    s.run([](Console& c) { run_menu(c, circuits::program()); });
-    EXPECT_NE(s.transcript().find("График функции y(t)"), std::string::npos);
+    run_menu_of(s, circuits::program());
+    EXPECT_TRUE(contains(s.transcript(), "График функции y(t)"));
     EXPECT_EQ(s.con.machine().mode, Mode::Text);
     EXPECT_EQ(s.row(20), "   Решение дифференциальных уравнений");
-    EXPECT_EQ(s.cell(20, 1).bg, 11);
+    EXPECT_EQ(highlighted(s), 14);
     EXPECT_EQ(s.cell(1, 70).bg, 0);
 }

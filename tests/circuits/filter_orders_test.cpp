@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,18 +9,11 @@
 #include "shell/plot.hpp"
 #include "shell/png.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
 
-std::string png_path(const std::string& name) {
-    std::filesystem::create_directories(TEST_OUTPUT_DIR);
-    return std::string(TEST_OUTPUT_DIR) + "/" + name;
-}
-
-// Answers given one by one, so that a test can build its script from pieces.
-void answer(Session& s, const std::vector<std::string>& list) {
-    for (const auto& a : list) s.script.answer(a);
-}
+using namespace calculator_test;
 
 // f2 = 1 kHz, f3 = 2 kHz, 1 dB ripple, 40 dB stopband.
 const std::vector<std::string> kDesign = {"1", "2", "1", "40"};
@@ -48,7 +40,7 @@ bool column_drawn(const PlotScreen& p, int x, int y0, int y1) {
 TEST(FilterOrders, InputChecksRestartOrRepeat) {
     Session s;
     // f2 = 0 and -1 restart; f3 = f2 and f3 < f2 restart with f2 asked again.
-    answer(s, {"0", "-1", "1", "1", "1", "0.5", "1", "2", "0", "-1", "1", "0", "-3"});
+    answer_all(s, {"0", "-1", "1", "1", "1", "0.5", "1", "2", "0", "-1", "1", "0", "-3"});
     const auto r = s.run(circuits::filter_orders);
     EXPECT_EQ(r.end, End::InputEnded);
     EXPECT_EQ(s.script.pages.size(), 4u);
@@ -73,13 +65,13 @@ TEST(FilterOrders, InputChecksRestartOrRepeat) {
     EXPECT_EQ(s.cell(6, 1).bg, 0);
     EXPECT_EQ(s.cell(6, 1).fg, 7);
     // the pages left: the restarts after 0, -1, f3 = 1 and f3 = 0.5
-    EXPECT_NE(s.script.pages[2].find("f3=? 1\n"), std::string::npos);
-    EXPECT_NE(s.script.pages[3].find("f3=? 0.5\n"), std::string::npos);
+    EXPECT_TRUE(contains(s.script.pages[2], "f3=? 1\n"));
+    EXPECT_TRUE(contains(s.script.pages[3], "f3=? 0.5\n"));
 }
 
 TEST(FilterOrders, ButterworthScreen) {
     Session s;
-    answer(s, kDesign);
+    answer_all(s, kDesign);
     s.run(circuits::filter_orders);
     const char* expected[] = {
         "         ФНЧ - БАТТЕРВОРТА:",
@@ -113,8 +105,8 @@ TEST(FilterOrders, ButterworthScreen) {
 
 TEST(FilterOrders, ChebyshevScreen) {
     Session s;
-    answer(s, kDesign);
-    answer(s, {"0", "0", "1"});
+    answer_all(s, kDesign);
+    answer_all(s, {"0", "0", "1"});
     s.run(circuits::filter_orders);
     EXPECT_EQ(s.row(1), "           ФНЧ - Чебышева:");
     EXPECT_EQ(s.row(6), " Минимальное ослабление в полосе непропускания Amin= 40  дБ");
@@ -129,8 +121,8 @@ TEST(FilterOrders, ChebyshevScreen) {
 
 TEST(FilterOrders, ZolotarevScreen) {
     Session s;
-    answer(s, kDesign);
-    answer(s, {"0", "0", "0", "1"});
+    answer_all(s, kDesign);
+    answer_all(s, {"0", "0", "0", "1"});
     s.run(circuits::filter_orders);
     const char* expected[] = {
         "      ФНЧ - ЗОЛОТАРЕВА:",
@@ -169,9 +161,9 @@ TEST(FilterOrders, AttenuationTables) {
     };
     for (const auto& c : cases) {
         Session s;
-        answer(s, kDesign);
-        answer(s, c.path);
-        answer(s, {"1", "2", "0", "-1"});
+        answer_all(s, kDesign);
+        answer_all(s, c.path);
+        answer_all(s, {"1", "2", "0", "-1"});
         s.run(circuits::filter_orders);
         const std::string t = s.transcript();
         const std::string lines[] = {
@@ -182,12 +174,12 @@ TEST(FilterOrders, AttenuationTables) {
                 std::string(c.separator),
             " Введите текущую частоту (кГц) f=? -1\n Построить график (Да-1, Нет-0)?",
         };
-        for (const auto& l : lines) EXPECT_NE(t.find(l), std::string::npos) << l;
+        for (const auto& l : lines) EXPECT_TRUE(contains(t, l)) << l;
     }
     // colours: the prompt in 7, the result lines in 10
     Session s;
-    answer(s, kDesign);
-    answer(s, {"1", "2"});
+    answer_all(s, kDesign);
+    answer_all(s, {"1", "2"});
     s.run(circuits::filter_orders);
     EXPECT_EQ(s.row(25), " Введите текущую частоту (кГц) f=?");
     EXPECT_EQ(s.row(23), " f= 2  кГц    ОМЕГА= 2      A= 42.2968019899089  дБ");
@@ -208,7 +200,7 @@ TEST(FilterOrders, OrdersRoundUpUnlessWhole) {
     };
     for (const auto& c : cases) {
         Session s;
-        answer(s, {"1", "2", c.dA, c.Amin});
+        answer_all(s, {"1", "2", c.dA, c.Amin});
         s.run(circuits::filter_orders);
         EXPECT_EQ(s.row(11), c.orders) << c.Amin;
     }
@@ -216,7 +208,7 @@ TEST(FilterOrders, OrdersRoundUpUnlessWhole) {
 
 TEST(FilterOrders, OrderZeroGoesStraightToZolotarev) {
     Session s;
-    answer(s, {"1", "2", "3", "1", "1"});
+    answer_all(s, {"1", "2", "3", "1", "1"});
     s.run(circuits::filter_orders);
     const std::string t = s.transcript();
     EXPECT_NE(t.find("        N=-.9712701273539283    n= 0\n"
@@ -245,8 +237,8 @@ TEST(FilterOrders, YesRules) {
     };
     for (const auto& c : cases) {
         Session s;
-        answer(s, kDesign);
-        answer(s, c.after_design);
+        answer_all(s, kDesign);
+        answer_all(s, c.after_design);
         const auto r = s.run(circuits::filter_orders);
         EXPECT_EQ(r.end, End::InputEnded);
         const auto& m = s.con.machine();
@@ -254,8 +246,8 @@ TEST(FilterOrders, YesRules) {
     }
     for (const char* no : {"0", "0.9", ""}) {
         Session s;
-        answer(s, kDesign);
-        answer(s, {"0", "0", "0", "0", no});
+        answer_all(s, kDesign);
+        answer_all(s, {"0", "0", "0", "0", no});
         EXPECT_EQ(s.run(circuits::filter_orders).end, End::Returned);
         EXPECT_EQ(s.con.machine().bg, 0);
     }
@@ -274,7 +266,7 @@ TEST(FilterOrders, EllipticIntegralApproximation) {
     };
     for (const auto& c : cases) {
         Session s;
-        answer(s, {"1", c.f3, "1", "40", "0", "0", "0", "1"});
+        answer_all(s, {"1", c.f3, "1", "40", "0", "0", "0", "1"});
         s.run(circuits::filter_orders);
         EXPECT_NEAR(number_after(s, c.label), c.exact, c.tolerance) << c.f3 << " " << c.label;
     }
@@ -282,13 +274,13 @@ TEST(FilterOrders, EllipticIntegralApproximation) {
 
 TEST(FilterOrders, ButterworthPlot) {
     Session s;
-    answer(s, kDesign);
-    answer(s, {"0", "1", "50"});
+    answer_all(s, kDesign);
+    answer_all(s, {"0", "1", "50"});
     const auto r = s.run(circuits::filter_orders);
     EXPECT_EQ(r.end, End::InputEnded);
     ASSERT_EQ(s.con.machine().mode, Mode::Plot);
     const PlotScreen& p = s.con.machine().plot;
-    write_png(p, png_path("filter_orders_butterworth.png"), 2);
+    write_png(p, output_path("filter_orders_butterworth.png"), 2);
     EXPECT_EQ(p.background, 15);
     EXPECT_EQ(p.palette, 0);
     EXPECT_EQ(s.row(1), "          Характеристика ослабления");
@@ -320,7 +312,7 @@ TEST(FilterOrders, PlotSampleCountsFollowTheAccumulatedStep) {
     const Case cases[] = {{"2", 298, 300}, {"3", 300, 302}};
     for (const auto& c : cases) {
         Session s;
-        answer(s, {"1", c.f3, "1", "40", "0", "1", "900"});
+        answer_all(s, {"1", c.f3, "1", "40", "0", "1", "900"});
         s.run(circuits::filter_orders);
         const PlotScreen& p = s.con.machine().plot;
         EXPECT_TRUE(column_drawn(p, c.last_x, 10, 151)) << c.f3;
@@ -350,7 +342,7 @@ TEST(FilterOrders, FullScaleIsClampedAndLabelsFollowOmega3) {
     };
     for (const auto& c : cases) {
         Session s;
-        answer(s, c.answers);
+        answer_all(s, c.answers);
         s.run(circuits::filter_orders);
         EXPECT_EQ(s.row(2), c.top_label) << c.answers.back();
         EXPECT_EQ(s.row(22), c.bottom_labels) << c.answers.back();
@@ -359,8 +351,8 @@ TEST(FilterOrders, FullScaleIsClampedAndLabelsFollowOmega3) {
 
 TEST(FilterOrders, LeavingThePlotClearsTheTextScreen) {
     Session s;
-    answer(s, kDesign);
-    answer(s, {"0", "1", "50", "0"});
+    answer_all(s, kDesign);
+    answer_all(s, {"0", "1", "50", "0"});
     s.run(circuits::filter_orders);
     EXPECT_EQ(s.con.machine().mode, Mode::Text);
     EXPECT_EQ(s.row(1), " ФНЧ - Чебышева (Да-1)?");
@@ -368,15 +360,15 @@ TEST(FilterOrders, LeavingThePlotClearsTheTextScreen) {
 
     // Scale 0 before anything is drawn: the text screen was cleared by the prompt.
     Session z;
-    answer(z, kDesign);
-    answer(z, {"0", "1", "0"});
+    answer_all(z, kDesign);
+    answer_all(z, {"0", "1", "0"});
     z.run(circuits::filter_orders);
     EXPECT_EQ(z.row(1), " ФНЧ - Чебышева (Да-1)?");
 
     // Without a plot the question follows the lines on the screen.
     Session n;
-    answer(n, kDesign);
-    answer(n, {"0", "0"});
+    answer_all(n, kDesign);
+    answer_all(n, {"0", "0"});
     n.run(circuits::filter_orders);
     EXPECT_EQ(n.row(23), " Построить график (Да-1, Нет-0)? 0");
     EXPECT_EQ(n.row(24), " ФНЧ - Чебышева (Да-1)?");

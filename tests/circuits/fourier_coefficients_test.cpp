@@ -4,15 +4,17 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "circuits/calculators.hpp"
 #include "shell/png.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
+
+using namespace calculator_test;
 
 constexpr double kPi = 3.141592653589793;
 
@@ -149,7 +151,7 @@ TEST(FourierCoefficients, ScreenIsClearedOnceAfterSampleThirteen) {
     s.run(circuits::fourier_coefficients);
     ASSERT_EQ(s.script.pages.size(), 1u);
     const std::string& first = s.script.pages[0];
-    EXPECT_NE(first.find(at35(" wt= 1.36", " u( 13 )=? 13")), std::string::npos) << first;
+    EXPECT_TRUE(contains(first, at35(" wt= 1.36", " u( 13 )=? 13")));
     EXPECT_EQ(first.find("u( 14 )"), std::string::npos);
     // No further clear: samples 14 to 40 and the prompt for 41 scroll the new screen by three rows.
     EXPECT_EQ(s.row(1), at35(" wt= 1.78", " u( 17 )=? 17"));
@@ -289,7 +291,7 @@ TEST(FourierCoefficients, ScalesAreAskedAgainUntilBothArePositive) {
                               "Введите Mmax(B)=? 1\nВведите Fmax(Град)=? 0\n"
                               "Введите Mmax(B)=? 1\nВведите Fmax(Град)=? -5\n"
                               "Введите Mmax(B)=? 1\nВведите Fmax(Град)=? 90\n";
-    EXPECT_NE(t.find(asked), std::string::npos) << t;
+    EXPECT_TRUE(contains(t, asked));
     EXPECT_EQ(s.con.machine().mode, Mode::Plot);
 }
 
@@ -335,8 +337,7 @@ TEST(FourierCoefficients, BarPlots) {
     EXPECT_TRUE(lit_rows(s, 29, 16, 84).empty());  // bars are one pixel wide
     EXPECT_TRUE(lit_rows(s, 29, 128, 179).empty());
 
-    std::filesystem::create_directories(TEST_OUTPUT_DIR);
-    EXPECT_TRUE(write_png(m.plot, std::string(TEST_OUTPUT_DIR) + "/fourier_bars.png", 2));
+    EXPECT_TRUE(write_png(m.plot, output_path("fourier_bars.png"), 2));
 }
 
 TEST(FourierCoefficients, KeyWaitLeavesThePlot) {
@@ -392,9 +393,9 @@ TEST(FourierCoefficients, SixteenHarmonicsReachTheRightEnd) {
 TEST(FourierCoefficients, MenuLineEightLeadsHereAndBack) {
     Session s;
     s.script.key(keys::Down, 8).key(keys::Enter).answer("0");
-    s.run([](Console& c) { run_menu(c, circuits::program()); });
-    EXPECT_NE(s.transcript().find("│ Расчет коэффициентов тригонометрического ряда Фурье │"), std::string::npos);
+    run_menu_of(s, circuits::program());
+    EXPECT_TRUE(contains(s.transcript(), "│ Расчет коэффициентов тригонометрического ряда Фурье │"));
     EXPECT_EQ(s.row(14), "   Расчет коэффициентов ряда Фурье");
-    EXPECT_EQ(s.cell(14, 1).bg, 11);
+    EXPECT_EQ(highlighted(s), 8);
     EXPECT_EQ(s.cell(1, 70).bg, 0);
 }

@@ -8,8 +8,11 @@
 
 #include "circuits/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
+
+using namespace calculator_test;
 
 using Rows = std::vector<std::vector<std::string>>;  // each equation: coefficients, then B
 
@@ -23,12 +26,6 @@ void real_system(Session& s, const Rows& rows) {
 }
 
 Session::Result run(Session& s) { return s.run(circuits::linear_systems); }
-
-std::vector<std::string> rows_from(const Session& s, int first, int count) {
-    std::vector<std::string> out;
-    for (int r = first; r < first + count; ++r) out.push_back(s.row(r));
-    return out;
-}
 
 const std::string kStars25(25, '*');
 const std::string kRule(44, '-');
@@ -216,7 +213,7 @@ TEST(LinearSystems, CorrectionDialogueScreen) {
                                  "Введите номер строки? 1\nВведите номер столбца? 1\n"
                                  "Введите значение A( 1 , 1 )=? 3\n" +
                                  kRule + "\nВсе правильно (Да-1, Нет-0)?";
-    EXPECT_NE(t.find(expected), std::string::npos) << t;
+    EXPECT_TRUE(contains(t, expected));
 }
 
 TEST(LinearSystems, CorrectionOutsideTheTablesStopsWith9) {

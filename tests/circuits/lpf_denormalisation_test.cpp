@@ -6,14 +6,9 @@
 
 #include "circuits/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
-namespace {
-
-void type_all(Session& s, const std::vector<std::string>& answers) {
-    for (const auto& a : answers) s.script.answer(a);
-}
-
-}  // namespace
+using namespace calculator_test;
 
 TEST(LpfDenormalisation, ElementValues) {
     struct Case {
@@ -32,7 +27,7 @@ TEST(LpfDenormalisation, ElementValues) {
     };
     for (const auto& k : cases) {
         Session s;
-        type_all(s, {k.f2, k.r, k.l_norm, "0", k.c_norm, "-1"});
+        answer_all(s, {k.f2, k.r, k.l_norm, "0", k.c_norm, "-1"});
         EXPECT_EQ(s.run(circuits::lpf_denormalisation).end, End::InputEnded);
         EXPECT_EQ(s.row(7), k.l_line) << k.f2;
         EXPECT_EQ(s.row(11), k.c_line) << k.f2;
@@ -47,7 +42,7 @@ TEST(LpfDenormalisation, ElementValues) {
 TEST(LpfDenormalisation, ScreenAndListEnds) {
     Session s;
     // Lнор = 0 at once: no L line, an empty line, then the capacitances; Cнор = -1 ends them
-    type_all(s, {"1", "50", "0", "2", "-1"});
+    answer_all(s, {"1", "50", "0", "2", "-1"});
     s.run(circuits::lpf_denormalisation);
     const std::vector<std::string> expect = {
         "┌─────────────────────────────────────────────────────┐",
@@ -79,7 +74,7 @@ TEST(LpfDenormalisation, WaysOut) {
     }
     {  // no load: the header again and f2 asked again
         Session s;
-        type_all(s, {"1", "0", "2", "-3", "0"});
+        answer_all(s, {"1", "0", "2", "-3", "0"});
         EXPECT_EQ(s.run(circuits::lpf_denormalisation).end, End::Returned);
         ASSERT_EQ(s.script.pages.size(), 2u);
         EXPECT_EQ(s.row(1), "┌─────────────────────────────────────────────────────┐");
@@ -87,13 +82,13 @@ TEST(LpfDenormalisation, WaysOut) {
     }
     for (const char* again : {"1", "1.5", "7"}) {  // yes is anything from 1 on
         Session s;
-        type_all(s, {"1", "1", "0", "0", again, "0"});
+        answer_all(s, {"1", "1", "0", "0", again, "0"});
         EXPECT_EQ(s.run(circuits::lpf_denormalisation).end, End::Returned) << again;
         EXPECT_EQ(s.row(4), " Введите граничную частоту полосы пропускания (кГц) f2=? 0") << again;
     }
     for (const char* no : {"0", ".9", "-1"}) {
         Session s;
-        type_all(s, {"1", "1", "0", "0", no});
+        answer_all(s, {"1", "1", "0", "0", no});
         EXPECT_EQ(s.run(circuits::lpf_denormalisation).end, End::Returned) << no;
         EXPECT_EQ(s.row(9), std::string(" Повторить (Да-1, Нет-0)? ") + no) << no;
     }

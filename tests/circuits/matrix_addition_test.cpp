@@ -7,19 +7,11 @@
 
 #include "circuits/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
 
-::testing::AssertionResult has_lines(const std::string& text, const std::vector<std::string>& lines) {
-    std::string block;
-    for (const auto& l : lines) block += l + "\n";
-    if (("\n" + text).find("\n" + block) != std::string::npos) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "missing:\n" << block << "in:\n" << text;
-}
-
-void type_all(Session& s, const std::vector<std::string>& answers) {
-    for (const auto& a : answers) s.script.answer(a);
-}
+using namespace calculator_test;
 
 const std::string kRule = "------------------------------------------";  // trimmed
 
@@ -42,7 +34,7 @@ TEST(MatrixAddition, Sums) {
     };
     for (const auto& k : cases) {
         Session s;
-        type_all(s, k.answers);
+        answer_all(s, k.answers);
         EXPECT_EQ(s.run(circuits::matrix_addition).end, End::InputEnded) << k.what;
         std::vector<std::string> expect{kRule, "Ответ:"};
         expect.insert(expect.end(), k.shown.begin(), k.shown.end());
@@ -57,7 +49,7 @@ TEST(MatrixAddition, Sums) {
 
 TEST(MatrixAddition, EntryLayoutWithOneCheckPerMatrix) {
     Session s;
-    type_all(s, {"1", "2", "1", "2", "3", "4", "1", "5"});
+    answer_all(s, {"1", "2", "1", "2", "3", "4", "1", "5"});
     s.run(circuits::matrix_addition);
     EXPECT_EQ(s.row(2), "│            Сложение комплексных матриц                   │");
     EXPECT_EQ(s.cell(2, 1).bg, 4);
@@ -75,7 +67,7 @@ TEST(MatrixAddition, CorrectionReplacesTheNamedElement) {
     Session s;
     // 1 x 2; A(1,2) typed as 9+j9, corrected to 3+j4 after a position outside the matrix was refused;
     // B(1,1) corrected too
-    type_all(s, {"1", "2", "1", "2", "9", "9", "0", "1", "3", "1", "2", "3", "4", "1",  //
+    answer_all(s, {"1", "2", "1", "2", "9", "9", "0", "1", "3", "1", "2", "3", "4", "1",  //
                  "0", "0", "0", "0", "5", "1", "1", "10", "20", "1"});
     s.run(circuits::matrix_addition);
     const std::string t = s.transcript();
@@ -100,7 +92,7 @@ TEST(MatrixAddition, PauseAfterFifteenthOfSixteen) {
         a.push_back("1");
     }
     a.push_back("1");  // the pause
-    type_all(s, a);
+    answer_all(s, a);
     s.run(circuits::matrix_addition);
     const std::string& first = s.script.pages.back();
     EXPECT_TRUE(has_lines(first, {"C( 4 , 3 )= 30 +j* 0", "Продолжить (Да-1)? 1"})) << first;
@@ -113,7 +105,7 @@ TEST(MatrixAddition, PauseAfterFifteenthOfSixteen) {
 TEST(MatrixAddition, SizePromptsAndLeaving) {
     {  // rows out of range asked again; 0 leaves, also after a repeat
         Session s;
-        type_all(s, {"21", "-3", ".5", "1", "1", "1", "1", "1", "1", "1", "1", "1", "0"});
+        answer_all(s, {"21", "-3", ".5", "1", "1", "1", "1", "1", "1", "1", "1", "1", "0"});
         EXPECT_EQ(s.run(circuits::matrix_addition).end, End::Returned);
         EXPECT_EQ(s.row(11), " Введите число строк M=? 0");
         EXPECT_TRUE(has_lines(s.transcript(), {" Введите число строк M=? 21", " Введите число строк M=? -3",
@@ -121,7 +113,7 @@ TEST(MatrixAddition, SizePromptsAndLeaving) {
     }
     {  // a column count of 0 does not leave; 1.9 rows act as one row
         Session s;
-        type_all(s, {"1.9", "0", "21", "1", "2", "0", "1", "3", "0", "1", "2"});
+        answer_all(s, {"1.9", "0", "21", "1", "2", "0", "1", "3", "0", "1", "2"});
         EXPECT_EQ(s.run(circuits::matrix_addition).end, End::Returned);
         EXPECT_TRUE(has_lines(s.transcript(), {" Введите число столбцов N=? 0", " Введите число столбцов N=? 21",
                                                " Введите число столбцов N=? 1"}));

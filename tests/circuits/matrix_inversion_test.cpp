@@ -8,16 +8,11 @@
 #include "circuits/calculators.hpp"
 #include "circuits/complex_matrix.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
 
-// `lines` appear one after another in `text` (trimmed rows).
-::testing::AssertionResult has_lines(const std::string& text, const std::vector<std::string>& lines) {
-    std::string block;
-    for (const auto& l : lines) block += l + "\n";
-    if (("\n" + text).find("\n" + block) != std::string::npos) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "missing:\n" << block << "in:\n" << text;
-}
+using namespace calculator_test;
 
 // Answers for an n x n matrix given row by row as (re, im) pairs, each row confirmed at once.
 std::vector<std::string> matrix_answers(int n, const std::vector<std::pair<const char*, const char*>>& elems) {
@@ -30,10 +25,6 @@ std::vector<std::string> matrix_answers(int n, const std::vector<std::pair<const
         a.push_back("1");
     }
     return a;
-}
-
-void type_all(Session& s, const std::vector<std::string>& answers) {
-    for (const auto& a : answers) s.script.answer(a);
 }
 
 }  // namespace
@@ -87,7 +78,7 @@ TEST(MatrixInversion, Inverses) {
     };
     for (const auto& k : cases) {
         Session s;
-        type_all(s, matrix_answers(k.n, k.c));
+        answer_all(s, matrix_answers(k.n, k.c));
         EXPECT_EQ(s.run(circuits::matrix_inversion).end, End::InputEnded) << k.what;
         std::vector<std::string> expect{"         Обращенная матрица:"};
         expect.insert(expect.end(), k.shown.begin(), k.shown.end());
@@ -112,7 +103,7 @@ TEST(MatrixInversion, SingularMatrices) {
     };
     for (const auto& k : cases) {
         Session s;
-        type_all(s, matrix_answers(k.n, k.c));
+        answer_all(s, matrix_answers(k.n, k.c));
         s.run(circuits::matrix_inversion);
         EXPECT_TRUE(s.script.pages.empty()) << k.what << ": the screen is not cleared";
         EXPECT_TRUE(has_lines(s.screen(), {" Все верно (Да-1, Нет-0)? 1", "Матрица вырождена!",
@@ -129,7 +120,7 @@ TEST(MatrixInversion, PausesAfterFifteenLinesThenFourteen) {
     // order 4: 2 on the diagonal, so 16 element lines
     std::vector<std::pair<const char*, const char*>> c(16, {"0", "0"});
     for (int i = 0; i < 4; ++i) c[static_cast<std::size_t>(i * 5)] = {"2", "0"};
-    type_all(s, matrix_answers(4, c));
+    answer_all(s, matrix_answers(4, c));
     s.script.answer("");  // any answer to the pause goes on
     EXPECT_EQ(s.run(circuits::matrix_inversion).end, End::InputEnded);
     ASSERT_GE(s.script.pages.size(), 2u);
@@ -157,7 +148,7 @@ TEST(MatrixInversion, OrderPrompt) {
         auto answers = matrix_answers(2, {{"1", "0"}, {"0", "0"}, {"0", "0"}, {"4", "0"}});
         answers[0] = "2.7";
         answers.push_back("0");
-        type_all(s, answers);
+        answer_all(s, answers);
         EXPECT_EQ(s.run(circuits::matrix_inversion).end, End::Returned);
         EXPECT_TRUE(has_lines(s.transcript(), {"C'( 2 , 2 )= .25 +j* 0"}));
     }
@@ -166,12 +157,12 @@ TEST(MatrixInversion, OrderPrompt) {
 TEST(MatrixInversion, RepeatOnlyOnExactlyOne) {
     for (const char* answer : {"0", "2", ".5"}) {
         Session s;
-        type_all(s, matrix_answers(1, {{"2", "0"}}));
+        answer_all(s, matrix_answers(1, {{"2", "0"}}));
         s.script.answer(answer);
         EXPECT_EQ(s.run(circuits::matrix_inversion).end, End::Returned) << answer;
     }
     Session s;
-    type_all(s, matrix_answers(1, {{"2", "0"}}));
+    answer_all(s, matrix_answers(1, {{"2", "0"}}));
     s.script.answers({"1", "0"});
     EXPECT_EQ(s.run(circuits::matrix_inversion).end, End::Returned);
     EXPECT_EQ(s.row(2), "│            Обращение комплексныой матрицы                │");

@@ -7,19 +7,11 @@
 
 #include "circuits/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
 
-::testing::AssertionResult has_lines(const std::string& text, const std::vector<std::string>& lines) {
-    std::string block;
-    for (const auto& l : lines) block += l + "\n";
-    if (("\n" + text).find("\n" + block) != std::string::npos) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "missing:\n" << block << "in:\n" << text;
-}
-
-void type_all(Session& s, const std::vector<std::string>& answers) {
-    for (const auto& a : answers) s.script.answer(a);
-}
+using namespace calculator_test;
 
 const std::string kRule = "------------------------------------------";  // trimmed
 
@@ -47,7 +39,7 @@ TEST(MatrixMultiplication, Products) {
     };
     for (const auto& k : cases) {
         Session s;
-        type_all(s, k.answers);
+        answer_all(s, k.answers);
         EXPECT_EQ(s.run(circuits::matrix_multiplication).end, End::InputEnded) << k.what;
         std::vector<std::string> expect{"Ответ:", kRule};
         expect.insert(expect.end(), k.shown.begin(), k.shown.end());
@@ -63,7 +55,7 @@ TEST(MatrixMultiplication, EntryLayoutAndCorrections) {
     const std::vector<std::string> a_part{"1", "1", "2", "7", "7", "0", "1", "1", "2", "3", "1"};
     {
         Session s;
-        type_all(s, a_part);
+        answer_all(s, a_part);
         s.run(circuits::matrix_multiplication);
         EXPECT_TRUE(has_lines(s.screen(), {" Введите число строк M=? 1", " Введите число столбцов N=? 1",
                                            " Введите число столбцов L=? 2", "", "", "Введите Re(A( 1 , 1 ))=? 7",
@@ -74,8 +66,8 @@ TEST(MatrixMultiplication, EntryLayoutAndCorrections) {
             << s.screen();
     }
     Session s;
-    type_all(s, a_part);
-    type_all(s, {"1", "0", "9", "9", "2", "1", "2", "5", "6", "1"});
+    answer_all(s, a_part);
+    answer_all(s, {"1", "0", "9", "9", "2", "1", "2", "5", "6", "1"});
     s.run(circuits::matrix_multiplication);
     EXPECT_TRUE(has_lines(s.transcript(), {"Введите Re(C( 1 , 1 ))=? 1", "Введите Im(C( 1 , 1 ))=? 0", "",
                                            "Введите Re(C( 1 , 2 ))=? 9", "Введите Im(C( 1 , 2 ))=? 9", "", "",
@@ -93,7 +85,7 @@ TEST(MatrixMultiplication, EighteenLinesPauseAfterFifteenth) {
     for (int i = 1; i <= 3; ++i) a.insert(a.end(), {std::to_string(i), "0", "1"});
     for (int j = 1; j <= 6; ++j) a.insert(a.end(), {std::to_string(10 * j), "0"});
     a.insert(a.end(), {"1", "1"});  // C's check, the pause
-    type_all(s, a);
+    answer_all(s, a);
     s.run(circuits::matrix_multiplication);
     const std::string& first = s.script.pages.back();
     EXPECT_TRUE(has_lines(first, {"P( 2 , 6 )= 120 +j* 0", "", "P( 3 , 1 )= 30 +j* 0", "P( 3 , 2 )= 60 +j* 0",
@@ -108,7 +100,7 @@ TEST(MatrixMultiplication, EighteenLinesPauseAfterFifteenth) {
 TEST(MatrixMultiplication, SizePromptsAndLeaving) {
     {  // column counts of 0 or 21 are asked again; M = 0 leaves, also after a repeat
         Session s;
-        type_all(s, {"1", "0", "1", "21", "1", "2", "0", "1", "3", "0", "1", "1", "0"});
+        answer_all(s, {"1", "0", "1", "21", "1", "2", "0", "1", "3", "0", "1", "1", "0"});
         EXPECT_EQ(s.run(circuits::matrix_multiplication).end, End::Returned);
         EXPECT_TRUE(has_lines(s.transcript(), {" Введите число столбцов N=? 0", " Введите число столбцов N=? 1",
                                                " Введите число столбцов L=? 21", " Введите число столбцов L=? 1"}));
@@ -119,7 +111,7 @@ TEST(MatrixMultiplication, SizePromptsAndLeaving) {
     }
     {
         Session s;
-        type_all(s, {"-1", "30", "0"});
+        answer_all(s, {"-1", "30", "0"});
         EXPECT_EQ(s.run(circuits::matrix_multiplication).end, End::Returned);
         EXPECT_EQ(s.row(13), " Введите число строк M=? 0");
     }

@@ -3,25 +3,13 @@
 
 #include "circuits/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
 
-// The highlighted menu line: 1-16, 0 for "Выход", -1 if none or more than one.
-int highlighted(const Session& s) {
-    int found = -1, count = 0;
-    for (int n = 0; n <= 16; ++n) {
-        const int row = n == 0 ? 23 : 6 + n;
-        if (s.cell(row, 1).bg == 11) {
-            found = n;
-            ++count;
-        }
-    }
-    return count == 1 ? found : -1;
-}
+using namespace calculator_test;
 
-Session::Result run_menu_with(Session& s) {
-    return s.run([](Console& c) { run_menu(c, circuits::program()); });
-}
+Session::Result run_menu_with(Session& s) { return run_menu_of(s, circuits::program()); }
 
 }  // namespace
 
@@ -126,7 +114,7 @@ TEST(CircuitsMenu, ReturnFromACalculatorHighlightsItsLine) {
     Session s;
     for (int i = 0; i < 7; ++i) s.script.key(keys::Down);
     s.script.key(keys::Enter);
-    s.run([&](Console& c) { run_menu(c, p); });
+    run_menu_of(s, p);
     EXPECT_EQ(highlighted(s), 7);
     EXPECT_EQ(s.cell(25, 80).bg, 0);  // cleared black before the redraw
     ASSERT_FALSE(s.script.pages.empty());

@@ -7,15 +7,18 @@
 
 #include "circuits/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
 
+using namespace calculator_test;
+
 Session::Result run(Session& s) { return s.run(circuits::polynomial_division); }
 
-void enter(Session& s, const std::string& k, const std::vector<std::string>& a, const std::vector<std::string>& b) {
+void enter(Session& s, const std::string& k, const Answers& a, const Answers& b) {
     s.script.answer(k);
-    for (const auto& v : a) s.script.answer(v);
-    for (const auto& v : b) s.script.answer(v);
+    answer_all(s, a);
+    answer_all(s, b);
 }
 
 const std::vector<std::string> kHeading = {
@@ -26,12 +29,6 @@ const std::vector<std::string> kHeading = {
     "               Cs + -----",
     "                    ...+R",
 };
-
-std::vector<std::string> rows_from(const Session& s, int first, int count) {
-    std::vector<std::string> out;
-    for (int r = first; r < first + count; ++r) out.push_back(s.row(r));
-    return out;
-}
 
 }  // namespace
 

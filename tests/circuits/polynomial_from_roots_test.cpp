@@ -6,8 +6,11 @@
 
 #include "circuits/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
+
+using namespace calculator_test;
 
 Session::Result run(Session& s) { return s.run(circuits::polynomial_from_roots); }
 
@@ -93,7 +96,7 @@ TEST(PolynomialFromRoots, EleventhRootStopsWith9) {
     EXPECT_EQ(r.code, 9);
     // stopped once the real part was typed, before its imaginary part was asked
     const std::string t = s.transcript();
-    EXPECT_NE(t.find(" X( 11 )=? 1\n"), std::string::npos);
+    EXPECT_TRUE(contains(t, " X( 11 )=? 1\n"));
     EXPECT_EQ(t.find(" Y( 11 )="), std::string::npos);
 }
 

@@ -8,15 +8,18 @@
 
 #include "circuits/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
+
+using namespace calculator_test;
 
 Session::Result run(Session& s) { return s.run(circuits::polynomial_roots); }
 
 // Coefficients from A(N) down to A(0).
-void enter(Session& s, const std::vector<std::string>& a) {
+void enter(Session& s, const Answers& a) {
     s.script.answer(std::to_string(a.size() - 1));
-    for (const auto& v : a) s.script.answer(v);
+    answer_all(s, a);
 }
 
 // The first root line is on the row after the last coefficient prompt.

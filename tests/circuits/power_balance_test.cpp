@@ -6,21 +6,9 @@
 
 #include "circuits/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
-namespace {
-
-::testing::AssertionResult has_lines(const std::string& text, const std::vector<std::string>& lines) {
-    std::string block;
-    for (const auto& l : lines) block += l + "\n";
-    if (("\n" + text).find("\n" + block) != std::string::npos) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "missing:\n" << block << "in:\n" << text;
-}
-
-void type_all(Session& s, const std::vector<std::string>& answers) {
-    for (const auto& a : answers) s.script.answer(a);
-}
-
-}  // namespace
+using namespace calculator_test;
 
 TEST(PowerBalance, DirectCurrentSums) {
     struct Case {
@@ -41,7 +29,7 @@ TEST(PowerBalance, DirectCurrentSums) {
     for (const auto& k : cases) {
         Session s;
         s.script.answer("1");
-        type_all(s, k.answers);
+        answer_all(s, k.answers);
         EXPECT_EQ(s.run(circuits::power_balance).end, End::InputEnded) << k.what;
         EXPECT_EQ(s.row(1), "") << k.what;
         EXPECT_EQ(s.row(2), std::string("  Мощность источников Ри=") + k.sources + " Вт") << k.what;
@@ -74,7 +62,7 @@ TEST(PowerBalance, SinusoidalSums) {
     for (const auto& k : cases) {
         Session s;
         s.script.answer("0");
-        type_all(s, k.answers);
+        answer_all(s, k.answers);
         EXPECT_EQ(s.run(circuits::power_balance).end, End::InputEnded) << k.what;
         EXPECT_EQ(s.row(1), "") << k.what;
         EXPECT_EQ(s.row(2), "  Комплексная мощность") << k.what;
@@ -99,7 +87,7 @@ TEST(PowerBalance, ChoiceAndRepeatKeepTheVariant) {
     };
     for (const auto& k : cases) {
         Session s;
-        type_all(s, {k.answer, "0", "0", "0", "1"});
+        answer_all(s, {k.answer, "0", "0", "0", "1"});
         EXPECT_EQ(s.run(circuits::power_balance).end, End::InputEnded) << k.answer;
         ASSERT_EQ(s.script.pages.size(), 3u) << k.answer;
         EXPECT_EQ(s.row(2), k.header) << k.answer;
@@ -127,7 +115,7 @@ TEST(PowerBalance, WaysOut) {
     };
     for (const auto& answers : cases) {
         Session s;
-        type_all(s, answers);
+        answer_all(s, answers);
         EXPECT_EQ(s.run(circuits::power_balance).end, End::Returned) << answers.back();
         EXPECT_EQ(s.con.machine().fg, 7);
         EXPECT_EQ(s.con.machine().bg, 0);
@@ -136,7 +124,7 @@ TEST(PowerBalance, WaysOut) {
 
 TEST(PowerBalance, DirectCurrentPrompts) {
     Session s;
-    type_all(s, {"1", "1", "10", "2", "1", "2", "3", "1", "3"});
+    answer_all(s, {"1", "1", "10", "2", "1", "2", "3", "1", "3"});
     s.run(circuits::power_balance);
     EXPECT_TRUE(has_lines(s.screen(), {"│                        Ри=Pп                         │",
                                        "└──────────────────────────────────────────────────────┘",
@@ -152,7 +140,7 @@ TEST(PowerBalance, DirectCurrentPrompts) {
 TEST(PowerBalance, SinusoidalPromptsAndMarkers) {
     {
         Session s;
-        type_all(s, {"0", "1", "1", "2", "3", "4", "0", "0"});
+        answer_all(s, {"0", "1", "1", "2", "3", "4", "0", "0"});
         s.run(circuits::power_balance);
         EXPECT_TRUE(has_lines(s.script.pages.back(),
                               {"Введите количество источников ЭДС, n=? 1",
@@ -174,7 +162,7 @@ TEST(PowerBalance, SinusoidalPromptsAndMarkers) {
     }
     {
         Session s;
-        type_all(s, {"0", "0", "1", "1", "2", "3", "4", "1", "1", "2"});
+        answer_all(s, {"0", "0", "1", "1", "2", "3", "4", "1", "1", "2"});
         s.run(circuits::power_balance);
         EXPECT_TRUE(has_lines(s.screen(),
                               {"Введите количество источников тока, m=? 1",

@@ -1,26 +1,17 @@
 // The resulting voltage of a constant and three harmonics: prompts, the angle loop, the table, the plot.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "circuits/calculators.hpp"
 #include "shell/plot.hpp"
 #include "shell/png.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
 
-std::string png_path(const std::string& name) {
-    std::filesystem::create_directories(TEST_OUTPUT_DIR);
-    return std::string(TEST_OUTPUT_DIR) + "/" + name;
-}
-
-int count_in_row(const PlotScreen& p, int y, int colour, int x_from = 0) {
-    int n = 0;
-    for (int x = x_from; x < kPlotW; ++x) n += p.at(x, y) == colour;
-    return n;
-}
+using namespace calculator_test;
 
 // Stops the run at the n-th pause, so that the plot shows the curves drawn until then.
 struct StopAtPause : Script {
@@ -113,7 +104,7 @@ TEST(ResultingVoltage, PlotFrameLabelsAndCurves) {
     const auto r = s.run(circuits::resulting_voltage);
     EXPECT_EQ(r.end, End::InputEnded);
     const PlotScreen& p = s.con.machine().plot;
-    write_png(p, png_path("resulting_voltage_plot.png"), 2);
+    write_png(p, output_path("resulting_voltage_plot.png"), 2);
     ASSERT_EQ(s.con.machine().mode, Mode::Plot);
     EXPECT_EQ(p.background, 15);
     EXPECT_EQ(p.palette, 0);
@@ -163,7 +154,7 @@ TEST(ResultingVoltage, HarmonicsAndSumOnThePlot) {
     s.script.answers({"1", "2", "90", "1", "0", "0.5", "-30", "-1", "0", "1", "4"});
     s.run(circuits::resulting_voltage);
     const PlotScreen& p = s.con.machine().plot;
-    write_png(p, png_path("resulting_voltage_harmonics.png"), 2);
+    write_png(p, output_path("resulting_voltage_harmonics.png"), 2);
     // u(0) = 1 + 2 + 0 - 0.25 = 2.75 at the left edge: (2.75 + 4) * -170 / 8 + 180 = 36.56
     EXPECT_EQ(p.at(60, 37), 3);
     // G1(0) = 2 in colour 1 at y = 52.5 (ties to even: 52), not covered by the sum there

@@ -1,7 +1,6 @@
 // Signal reconstruction from its harmonics: the three forms, the table over one period, the plot.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,23 +8,11 @@
 #include "shell/plot.hpp"
 #include "shell/png.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
 
-std::string png_path(const std::string& name) {
-    std::filesystem::create_directories(TEST_OUTPUT_DIR);
-    return std::string(TEST_OUTPUT_DIR) + "/" + name;
-}
-
-void answer(Session& s, const std::vector<std::string>& list) {
-    for (const auto& a : list) s.script.answer(a);
-}
-
-int count_in_row(const PlotScreen& p, int y, int colour, int x_from = 0) {
-    int n = 0;
-    for (int x = x_from; x < kPlotW; ++x) n += p.at(x, y) == colour;
-    return n;
-}
+using namespace calculator_test;
 
 // u = cos wt: form 1, one harmonic, A0 = 0, A(1) = 1, B(1) = 0.
 const std::vector<std::string> kCosine = {"1", "1", "0", "1", "0"};
@@ -59,7 +46,7 @@ TEST(SignalReconstruction, FirstScreenAndEntryOfEachForm) {
     };
     for (const auto& c : cases) {
         Session s;
-        answer(s, c.answers);
+        answer_all(s, c.answers);
         s.run(circuits::signal_reconstruction);
         // the first screen is the page before the table
         ASSERT_FALSE(s.script.pages.empty());
@@ -90,12 +77,12 @@ TEST(SignalReconstruction, FirstScreenAndEntryOfEachForm) {
 TEST(SignalReconstruction, FormBelowOneReturnsCountOutOfRangeRestarts) {
     for (const char* f : {"0", "0.99", "-1", ""}) {
         Session s;
-        answer(s, {f});
+        answer_all(s, {f});
         EXPECT_EQ(s.run(circuits::signal_reconstruction).end, End::Returned) << f;
     }
     for (const char* k : {"0", "-1", "20.5", "21"}) {
         Session s;
-        answer(s, {"1", k});
+        answer_all(s, {"1", k});
         EXPECT_EQ(s.run(circuits::signal_reconstruction).end, End::InputEnded) << k;
         EXPECT_EQ(s.row(2), "│       Восстановление сигнала по его спектру              │") << k;
         EXPECT_EQ(s.row(10), " Выберите вид ряда Фурье?") << k;
@@ -103,7 +90,7 @@ TEST(SignalReconstruction, FormBelowOneReturnsCountOutOfRangeRestarts) {
     }
     // K = 20 is accepted
     Session s;
-    answer(s, {"2", "20", "0"});
+    answer_all(s, {"2", "20", "0"});
     s.run(circuits::signal_reconstruction);
     EXPECT_EQ(s.row(13), " Введите амплитуду и фазу");
     EXPECT_EQ(s.row(14), "M( 1 )=?");
@@ -111,7 +98,7 @@ TEST(SignalReconstruction, FormBelowOneReturnsCountOutOfRangeRestarts) {
 
 TEST(SignalReconstruction, TableOfTwentyOneValues) {
     Session s;
-    answer(s, kCosine);
+    answer_all(s, kCosine);
     s.run(circuits::signal_reconstruction);
     EXPECT_EQ(s.row(1), "Значение восстановленного сингала");
     EXPECT_EQ(s.row(2), "   wt        u(wt)");
@@ -158,7 +145,7 @@ TEST(SignalReconstruction, ValuesOfTheThreeForms) {
     };
     for (const auto& c : cases) {
         Session s;
-        answer(s, c.answers);
+        answer_all(s, c.answers);
         s.run(circuits::signal_reconstruction);
         EXPECT_EQ(s.row(3), c.first) << c.answers[0];
         EXPECT_EQ(s.row(13), c.middle) << c.answers[0];
@@ -168,7 +155,7 @@ TEST(SignalReconstruction, ValuesOfTheThreeForms) {
 TEST(SignalReconstruction, PlotFrameLabelsAndHundredPoints) {
     Session s;
     // u = 2 everywhere: the curve is the row y = (2 + 4) * -170 / 8 + 180 = 52.5, drawn at 52.
-    answer(s, {"1", "1", "2", "0", "0", "4"});
+    answer_all(s, {"1", "1", "2", "0", "0", "4"});
     const auto r = s.run(circuits::signal_reconstruction);
     EXPECT_EQ(r.end, End::InputEnded);
     ASSERT_EQ(s.con.machine().mode, Mode::Plot);
@@ -198,18 +185,18 @@ TEST(SignalReconstruction, CurveBeyondTheScaleLeavesTheFrame) {
     // u = cos wt at Ymax = 0.9: u(PI) = -1 lies at y = (-1 + 0.9) * -170 / 1.8 + 180 = 189.4, below the
     // frame but on the screen.
     Session s;
-    answer(s, kCosine);
-    answer(s, {"0.9"});
+    answer_all(s, kCosine);
+    answer_all(s, {"0.9"});
     s.run(circuits::signal_reconstruction);
     const PlotScreen& p = s.con.machine().plot;
-    write_png(p, png_path("signal_reconstruction_beyond.png"), 2);
+    write_png(p, output_path("signal_reconstruction_beyond.png"), 2);
     EXPECT_EQ(p.at(180, 189), 3);
     EXPECT_EQ(p.at(180, 188), 0);
 
     // At Ymax = 0.5 the top and the bottom of the curve fall off the screen; they are skipped.
     Session off;
-    answer(off, kCosine);
-    answer(off, {"0.5"});
+    answer_all(off, kCosine);
+    answer_all(off, {"0.5"});
     EXPECT_EQ(off.run(circuits::signal_reconstruction).end, End::InputEnded);
     EXPECT_EQ(off.row(24), " Введите Ymax=?");
     EXPECT_EQ(off.con.machine().plot.at(180, 199), 0);
@@ -217,8 +204,8 @@ TEST(SignalReconstruction, CurveBeyondTheScaleLeavesTheFrame) {
 
 TEST(SignalReconstruction, ScaleOfZeroAndRepeat) {
     Session s;
-    answer(s, kCosine);
-    answer(s, {"0"});
+    answer_all(s, kCosine);
+    answer_all(s, {"0"});
     s.run(circuits::signal_reconstruction);
     EXPECT_EQ(s.con.machine().mode, Mode::Text);
     EXPECT_EQ(s.row(1), "");
@@ -231,8 +218,8 @@ TEST(SignalReconstruction, ScaleOfZeroAndRepeat) {
     for (Case c : {Case{"1", End::InputEnded}, Case{"3", End::InputEnded}, Case{"0.5", End::Returned},
                    Case{"0", End::Returned}}) {
         Session r;
-        answer(r, kCosine);
-        answer(r, {"2", "0", c.answer});  // one plot, then leave it
+        answer_all(r, kCosine);
+        answer_all(r, {"2", "0", c.answer});  // one plot, then leave it
         EXPECT_EQ(r.run(circuits::signal_reconstruction).end, c.end) << c.answer;
         if (c.end == End::InputEnded) {
             EXPECT_EQ(r.row(10), " Выберите вид ряда Фурье?") << c.answer;

@@ -8,12 +8,11 @@
 
 #include "circuits/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
 
-void type_all(Session& s, const std::vector<std::string>& answers) {
-    for (const auto& a : answers) s.script.answer(a);
-}
+using namespace calculator_test;
 
 // Result rows of the 15 readings, in screen order.
 constexpr int kReadingRows[] = {3, 4, 6, 7, 9, 10, 11, 12, 14, 15, 16, 17, 19, 20, 21};
@@ -55,7 +54,7 @@ TEST(VoltmeterReadings, KnownVoltages) {
     };
     for (const auto& k : cases) {
         Session s;
-        type_all(s, k.answers);
+        answer_all(s, k.answers);
         EXPECT_EQ(s.run(circuits::voltmeter_readings).end, End::InputEnded) << k.what;
         for (std::size_t i = 0; i < k.readings.size(); ++i) {
             if (k.readings[i].empty()) continue;
@@ -68,7 +67,7 @@ TEST(VoltmeterReadings, KnownVoltages) {
 
 TEST(VoltmeterReadings, Screens) {
     Session s;
-    type_all(s, {"0", "10", "0", "0", "0"});
+    answer_all(s, {"0", "10", "0", "0", "0"});
     s.run(circuits::voltmeter_readings);
     ASSERT_EQ(s.script.pages.size(), 2u);
     const std::string& first = s.script.pages[0];
@@ -80,7 +79,7 @@ TEST(VoltmeterReadings, Screens) {
         << first;
     // an amplitude of 0 skips its phase
     const std::string& second = s.script.pages[1];
-    EXPECT_NE(second.find("│  o──┤├───┤+     │                                    │"), std::string::npos);
+    EXPECT_TRUE(contains(second, "│  o──┤├───┤+     │                                    │"));
     EXPECT_NE(second.find("└──────────────────────────────────────────────────────┘\n"
                           "Введите амплитуду первой гармоники, (В) U1=? 10\n"
                           "Введите фазу первой гармоники, (град.)  F1=? 0\n"
@@ -113,7 +112,7 @@ TEST(VoltmeterReadings, HeaderColoursAndRepeat) {
     }
     {
         Session s;
-        type_all(s, {"0", "0", "0", "1"});
+        answer_all(s, {"0", "0", "0", "1"});
         s.run(circuits::voltmeter_readings);
         EXPECT_EQ(s.cell(2, 1).bg, 3);  // the second box
         EXPECT_EQ(s.row(17), "Введите амплитуду первой гармоники, (В) U1=? 0");
@@ -121,14 +120,14 @@ TEST(VoltmeterReadings, HeaderColoursAndRepeat) {
     }
     for (const char* again : {"1", "2.5"}) {
         Session s;
-        type_all(s, {"0", "0", "0", "0", again});
+        answer_all(s, {"0", "0", "0", "0", again});
         EXPECT_EQ(s.run(circuits::voltmeter_readings).end, End::InputEnded) << again;
         EXPECT_EQ(s.script.pages.size(), 3u) << again;
         EXPECT_EQ(s.row(2), "│       Программа расчета показаний вольтметров        │") << again;
     }
     for (const char* no : {"0", ".5"}) {
         Session s;
-        type_all(s, {"0", "0", "0", "0", no});
+        answer_all(s, {"0", "0", "0", "0", no});
         EXPECT_EQ(s.run(circuits::voltmeter_readings).end, End::Returned) << no;
         EXPECT_EQ(s.con.machine().fg, 7);
         EXPECT_EQ(s.con.machine().bg, 0);

@@ -6,8 +6,11 @@
 
 #include "lines/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
+
+using namespace calculator_test;
 
 const std::string kLabel = "Индуктивность катушки L=";
 const std::string kUnit = std::string("     0.694 мкГн ").substr(10);  // " мкГн "
@@ -15,15 +18,7 @@ const std::string kFirstPrompt = std::string(" диаметр намотки, (�
 constexpr int kPromptRow = 15;  // the diameter prompt of a fresh screen
 constexpr int kResultRow = 19;
 
-std::string rtrim(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-Session::Result run(Session& s, const std::vector<std::string>& answers) {
-    for (const auto& a : answers) s.script.answer(a);
-    return s.run(lines::coil_inductance);
-}
+Session::Result run(Session& s, const Answers& answers) { return play(s, lines::coil_inductance, answers); }
 
 }  // namespace
 
@@ -97,24 +92,16 @@ TEST(CoilInductance, EntriesRestartOrReturn) {
         Session s;
         const auto r = run(s, c.answers);
         SCOPED_TRACE(::testing::PrintToString(c.answers));
-        if (c.returns) {
-            EXPECT_EQ(r.end, End::Returned);
-            EXPECT_EQ(s.con.machine().bg, 0);
-        } else {
-            EXPECT_EQ(r.end, End::InputEnded);
-            EXPECT_EQ(s.script.pages.size(), 1u);
-            EXPECT_EQ(s.row(kPromptRow), kFirstPrompt);
-            EXPECT_EQ(s.row(kPromptRow + 1), "");
-        }
+        EXPECT_TRUE(c.returns ? returned_to_menu(s, r) : restarted_at(s, r, kPromptRow, kFirstPrompt));
     }
 }
 
 TEST(CoilInductance, MenuLineFourLeadsHereAndBack) {
     Session s;
     s.script.key(keys::Down, 4).key(keys::Enter).answer("0");
-    s.run([](Console& c) { run_menu(c, lines::program()); });
-    EXPECT_NE(s.transcript().find("│            Расчет индуктивности однослойной          │"), std::string::npos);
+    run_menu_of(s, lines::program());
+    EXPECT_TRUE(contains(s.transcript(), "│            Расчет индуктивности однослойной          │"));
     EXPECT_EQ(s.row(1), lines::program().title[0]);
-    EXPECT_EQ(s.cell(6 + 4, 1).bg, 11);
+    EXPECT_EQ(highlighted(s), 4);
     EXPECT_EQ(s.cell(6 + 3, 1).bg, 5);
 }

@@ -7,8 +7,11 @@
 
 #include "lines/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
+
+using namespace calculator_test;
 
 const std::string kTurns = "Число витков W=";
 const std::string kRatio = "Отношение    H/D=";
@@ -19,15 +22,7 @@ const std::string kFirstPrompt = std::string(" диаметр намотки, (�
 constexpr int kPromptRow = 16;
 constexpr int kTurnsRow = 20;
 
-std::string rtrim(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-Session::Result run(Session& s, const std::vector<std::string>& answers) {
-    for (const auto& a : answers) s.script.answer(a);
-    return s.run(lines::coil_turns);
-}
+Session::Result run(Session& s, const Answers& answers) { return play(s, lines::coil_turns, answers); }
 
 }  // namespace
 
@@ -111,23 +106,15 @@ TEST(CoilTurns, EntriesRestartOrReturn) {
         Session s;
         const auto r = run(s, c.answers);
         SCOPED_TRACE(::testing::PrintToString(c.answers));
-        if (c.returns) {
-            EXPECT_EQ(r.end, End::Returned);
-            EXPECT_EQ(s.con.machine().bg, 0);
-        } else {
-            EXPECT_EQ(r.end, End::InputEnded);
-            EXPECT_EQ(s.script.pages.size(), 1u);
-            EXPECT_EQ(s.row(kPromptRow), kFirstPrompt);
-            EXPECT_EQ(s.row(kPromptRow + 1), "");
-        }
+        EXPECT_TRUE(c.returns ? returned_to_menu(s, r) : restarted_at(s, r, kPromptRow, kFirstPrompt));
     }
 }
 
 TEST(CoilTurns, MenuLineFiveLeadsHereAndBack) {
     Session s;
     s.script.key(keys::Down, 5).key(keys::Enter).answer("0");
-    s.run([](Console& c) { run_menu(c, lines::program()); });
-    EXPECT_NE(s.transcript().find("│         Расчет числа витков в однослойной            │"), std::string::npos);
+    run_menu_of(s, lines::program());
+    EXPECT_TRUE(contains(s.transcript(), "│         Расчет числа витков в однослойной            │"));
     EXPECT_EQ(s.row(1), lines::program().title[0]);
-    EXPECT_EQ(s.cell(6 + 5, 1).bg, 11);
+    EXPECT_EQ(highlighted(s), 5);
 }

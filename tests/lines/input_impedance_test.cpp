@@ -7,17 +7,13 @@
 
 #include "lines/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
 
-struct Dialogue {
-    Session s;
-    Session::Result r{};
-    explicit Dialogue(const std::vector<std::string>& answers) {
-        for (const auto& a : answers) s.script.answer(a);
-        r = s.run(lines::input_impedance);
-    }
-};
+using namespace calculator_test;
+
+using Dialogue = calculator_test::Dialogue<lines::input_impedance>;
 
 // Rows of the first screen: box 1-5, schematic 6-12, entries from 13; results follow an empty line.
 constexpr int kResultRow = 20;
@@ -139,13 +135,10 @@ TEST(InputImpedance, NonPositiveWavelengthOrImpedanceReturnsAtOnce) {
 
 TEST(InputImpedance, RepeatNeedsAtLeastOne) {
     Dialogue again({"1", "50", "0", "0", "0", "2"});
-    EXPECT_EQ(again.r.end, End::InputEnded);
-    EXPECT_EQ(again.s.script.pages.size(), 1u);
-    EXPECT_EQ(again.s.row(14), " длину волны, (м) lambda=" "?");
+    EXPECT_TRUE(restarted_at(again.s, again.r, 14, " длину волны, (м) lambda=" "?"));
 
     Dialogue back({"1", "50", "0", "0", "0", ".5"});
-    EXPECT_EQ(back.r.end, End::Returned);
-    EXPECT_EQ(back.s.con.machine().bg, 0);
+    EXPECT_TRUE(returned_to_menu(back.s, back.r));
 }
 
 }  // namespace

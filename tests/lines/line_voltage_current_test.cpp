@@ -2,30 +2,18 @@
 // yes rules of the two questions, and the exits.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "lines/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
 
-struct Dialogue {
-    Session s;
-    Session::Result r{};
-    explicit Dialogue(const std::vector<std::string>& answers) {
-        for (const auto& a : answers) s.script.answer(a);
-        r = s.run(lines::line_voltage_current);
-    }
-    // Row r (from 1) of the n-th page cleared so far.
-    std::string page_row(std::size_t n, int r) const {
-        std::istringstream in(s.script.pages.at(n));
-        std::string line;
-        for (int i = 0; i < r; ++i) std::getline(in, line);
-        return line;
-    }
-};
+using namespace calculator_test;
+
+using Dialogue = calculator_test::Dialogue<lines::line_voltage_current>;
 
 std::string voltage(const char* d, const char* re, const char* im, const char* mod) {
     return std::string("U(") + d + ")=" + re + "  +J*" + im + " B,     Uд.=" + mod + " B";
@@ -46,19 +34,19 @@ TEST(LineVoltageCurrent, MatchedLoadTravellingWave) {
     Dialogue d({"1", "50", "50", "0", "1", "0", "1"});
     EXPECT_EQ(d.r.end, End::InputEnded);
     ASSERT_EQ(d.s.script.pages.size(), 3u);
-    EXPECT_EQ(d.page_row(2, 1), "*** Комплексное напряжение ******* Действующее значение **y*");
-    EXPECT_EQ(d.page_row(2, table_row(0)), voltage("0.0", "   1.0000", "   0.0000", "   1.0000"));
-    EXPECT_EQ(d.page_row(2, table_row(2)), voltage("0.2", "   0.3090", "   0.9511", "   1.0000"));
-    EXPECT_EQ(d.page_row(2, table_row(5)), voltage("0.5", "  -1.0000", "   0.0000", "   1.0000"));
+    EXPECT_EQ(page_row(d.s, 2, 1), "*** Комплексное напряжение ******* Действующее значение **y*");
+    EXPECT_EQ(page_row(d.s, 2, table_row(0)), voltage("0.0", "   1.0000", "   0.0000", "   1.0000"));
+    EXPECT_EQ(page_row(d.s, 2, table_row(2)), voltage("0.2", "   0.3090", "   0.9511", "   1.0000"));
+    EXPECT_EQ(page_row(d.s, 2, table_row(5)), voltage("0.5", "  -1.0000", "   0.0000", "   1.0000"));
     for (int k = 0; k <= 10; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_TRUE(d.page_row(2, table_row(k)).ends_with(std::string(" B,     Uд.=") + "   1.0000" + " B"));
-        EXPECT_EQ(d.page_row(2, table_row(k) + 1), kSeparator);
+        EXPECT_TRUE(page_row(d.s, 2, table_row(k)).ends_with(std::string(" B,     Uд.=") + "   1.0000" + " B"));
+        EXPECT_EQ(page_row(d.s, 2, table_row(k) + 1), kSeparator);
         EXPECT_TRUE(d.s.row(table_row(k)).ends_with(std::string(" A,    Iд.=") + "   0.0200" + " A"));
     }
     // the running sum of tenths reaches the eleventh row just below 1
-    EXPECT_TRUE(d.page_row(2, table_row(10)).starts_with("U(1.0)="));
-    EXPECT_EQ(d.page_row(2, 24), kShowCurrent + std::string(" 1"));
+    EXPECT_TRUE(page_row(d.s, 2, table_row(10)).starts_with("U(1.0)="));
+    EXPECT_EQ(page_row(d.s, 2, 24), kShowCurrent + std::string(" 1"));
     EXPECT_EQ(d.s.row(1), "=== Комплексный ток  ============= Действующее значение ==y=");
     EXPECT_EQ(d.s.row(table_row(2)), current("0.2", "   0.0062", "   0.0190", "   0.0200"));
     EXPECT_EQ(d.s.row(24), kRepeat);
@@ -70,8 +58,8 @@ TEST(LineVoltageCurrent, ShortCircuitIsGivenByItsCurrent) {
     // The short-circuit headings are 81 characters: they run over onto a second row.
     const std::vector<std::string> entries = {"1", "50", "0", "0", "1", "0"};
     Dialogue volts(entries);
-    EXPECT_EQ(volts.page_row(1, 23), "  действительную часть I2, (A) Re(I2)=" "? 1");
-    EXPECT_EQ(volts.page_row(1, 24), "  мнимую часть         I2, (A) Im(I2)=" "? 0");
+    EXPECT_EQ(page_row(volts.s, 1, 23), "  действительную часть I2, (A) Re(I2)=" "? 1");
+    EXPECT_EQ(page_row(volts.s, 1, 24), "  мнимую часть         I2, (A) Im(I2)=" "? 0");
     EXPECT_EQ(volts.s.row(1) + volts.s.row(2), "--- Комплексное напряжение ------- Действующее значение --y- (короткое замыкание)");
     EXPECT_EQ(volts.s.row(1 + table_row(0)), voltage("0.0", "   0.0000", "   0.0000", "   0.0000"));
     EXPECT_EQ(volts.s.row(1 + table_row(2)), voltage("0.2", "   0.0000", "  47.5528", "  47.5528"));
@@ -93,12 +81,12 @@ TEST(LineVoltageCurrent, OpenCircuitSkipsTheReactance) {
     for (const char* rn : {"-1", "-3"}) {
         SCOPED_TRACE(rn);
         Dialogue d({"1", "50", rn, "1", "0", "1"});
-        EXPECT_EQ(d.page_row(1, 21), std::string("  резистивное сопротивление нагрузки, (Ом) Rн=" "? ") + rn);
-        EXPECT_EQ(d.page_row(1, 22), "(холостой ход)");
-        EXPECT_EQ(d.page_row(1, 23), "  действительную часть U2, (B) Re(U2)=" "? 1");
-        EXPECT_EQ(d.page_row(1, 24), "  мнимую часть         U2, (B) Im(U2)=" "? 0");
-        EXPECT_EQ(d.page_row(2, 1), "--- Комплексное напряжение ------- Действующее значение --y- (холостой ход)");
-        EXPECT_EQ(d.page_row(2, table_row(2)), voltage("0.2", "   0.3090", "   0.0000", "   0.3090"));
+        EXPECT_EQ(page_row(d.s, 1, 21), std::string("  резистивное сопротивление нагрузки, (Ом) Rн=" "? ") + rn);
+        EXPECT_EQ(page_row(d.s, 1, 22), "(холостой ход)");
+        EXPECT_EQ(page_row(d.s, 1, 23), "  действительную часть U2, (B) Re(U2)=" "? 1");
+        EXPECT_EQ(page_row(d.s, 1, 24), "  мнимую часть         U2, (B) Im(U2)=" "? 0");
+        EXPECT_EQ(page_row(d.s, 2, 1), "--- Комплексное напряжение ------- Действующее значение --y- (холостой ход)");
+        EXPECT_EQ(page_row(d.s, 2, table_row(2)), voltage("0.2", "   0.3090", "   0.0000", "   0.3090"));
         EXPECT_EQ(d.s.row(1), "--- Комплексный ток  ------------- Действующее значение --y- (холостой ход)");
         EXPECT_EQ(d.s.row(table_row(0)), current("0.0", "   0.0000", "   0.0000", "   0.0000"));
         EXPECT_EQ(d.s.row(table_row(5)), current("0.5", "   0.0000", "   0.0000", "   0.0000"));
@@ -109,18 +97,18 @@ TEST(LineVoltageCurrent, OpenCircuitSkipsTheReactance) {
 TEST(LineVoltageCurrent, FromTheGeneratorTravellingWave) {
     Dialogue d({"2", "50", ".02", "0", "1", "0", "1"});
     EXPECT_EQ(d.r.end, End::InputEnded);
-    EXPECT_EQ(d.page_row(1, 20), " волновое сопротивление, (Ом) Zв=" "? 50");
-    EXPECT_EQ(d.page_row(1, 21), "  действительную часть тока I1, (A) Re(I1)=" "? .02");
-    EXPECT_EQ(d.page_row(1, 24), "   мнимую часть напряжения         U1, (B) Im(U1)=" "? 0");
-    EXPECT_EQ(d.page_row(2, 1), "*** Комплексное напряжение ******* Действующее значение **x*");
+    EXPECT_EQ(page_row(d.s, 1, 20), " волновое сопротивление, (Ом) Zв=" "? 50");
+    EXPECT_EQ(page_row(d.s, 1, 21), "  действительную часть тока I1, (A) Re(I1)=" "? .02");
+    EXPECT_EQ(page_row(d.s, 1, 24), "   мнимую часть напряжения         U1, (B) Im(U1)=" "? 0");
+    EXPECT_EQ(page_row(d.s, 2, 1), "*** Комплексное напряжение ******* Действующее значение **x*");
     EXPECT_EQ(d.s.row(1), "=== Комплексный ток  ============= Действующее значение ==x=");
     for (int k = 0; k <= 10; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_TRUE(d.page_row(2, table_row(k)).ends_with(std::string(" B,     Uд.=") + "   1.0000" + " B"));
+        EXPECT_TRUE(page_row(d.s, 2, table_row(k)).ends_with(std::string(" B,     Uд.=") + "   1.0000" + " B"));
         EXPECT_TRUE(d.s.row(table_row(k)).ends_with(std::string(" A,    Iд.=") + "   0.0200" + " A"));
     }
     // U(x) = U1·cos θ − j·I1·Zв·sin θ: the phase lags along the line
-    EXPECT_EQ(d.page_row(2, table_row(2)), voltage("0.2", "   0.3090", "  -0.9511", "   1.0000"));
+    EXPECT_EQ(page_row(d.s, 2, table_row(2)), voltage("0.2", "   0.3090", "  -0.9511", "   1.0000"));
     EXPECT_EQ(d.s.row(table_row(2)), current("0.2", "   0.0062", "  -0.0190", "   0.0200"));
 }
 

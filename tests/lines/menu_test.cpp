@@ -3,21 +3,24 @@
 
 #include "lines/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
+
+using namespace calculator_test;
 
 TEST(LinesMenu, TitleSitsOneColumnFurtherRight) {
     Session s;
-    s.run([](Console& c) { run_menu(c, lines::program()); });
+    run_menu_of(s, lines::program());
     EXPECT_EQ(s.row(2), "║                         Ливарнск                        ║");
     EXPECT_EQ(s.row(3), "║                          Дормеза                        ║");
     EXPECT_EQ(s.row(4), "║             Курсовое проектирование часть 2             ║");
     EXPECT_EQ(s.row(9), "   Расчет длины волны в  микрополосковой линии");
-    EXPECT_EQ(s.cell(23, 1).bg, 11);
+    EXPECT_EQ(highlighted(s), 0);
 }
 
 TEST(LinesMenu, ExtendedCode27ChangesNothing) {
     Session s;
     s.script.key(keys::Down).key(Key::ext(27));
-    s.run([](Console& c) { run_menu(c, lines::program()); });
-    EXPECT_EQ(s.cell(7, 1).bg, 11);
+    run_menu_of(s, lines::program());
+    EXPECT_EQ(highlighted(s), 1);
     EXPECT_EQ(s.cell(23, 1).bg, 5);
 }

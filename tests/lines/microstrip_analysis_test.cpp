@@ -6,20 +6,16 @@
 
 #include "lines/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
 
 constexpr std::string_view kErPrompt = " относительную диэлектрическую проницаемость (<16) Er=?";
 constexpr std::string_view kZRow = "Волновое сопротивление ZB=";
 
-struct Analysis {
-    Session s;
-    Session::Result r{End::InputEnded};
-    explicit Analysis(const std::vector<std::string>& answers) {
-        for (const auto& a : answers) s.script.answer(a);
-        r = s.run(lines::microstrip_analysis);
-    }
-};
+using namespace calculator_test;
+
+using Analysis = Dialogue<lines::microstrip_analysis>;
 
 enum class Outcome { Menu, Restart, Results };
 
@@ -57,11 +53,8 @@ TEST(LinesMicrostripAnalysis, EntryChecksRestartOrReturn) {
             EXPECT_TRUE(a.s.script.pages.empty());
             break;
         case Outcome::Restart:  // a fresh screen that asks for Er again, with no message
-            EXPECT_EQ(a.r.end, End::InputEnded);
-            EXPECT_EQ(a.s.script.pages.size(), 1u);
+            EXPECT_TRUE(restarted_at(a.s, a.r, 16, kErPrompt));
             EXPECT_EQ(a.s.row(3), "│     Анализ несимметричной микрополосковой линии      │");
-            EXPECT_EQ(a.s.row(16), kErPrompt);
-            EXPECT_EQ(a.s.row(17), "");
             break;
         case Outcome::Results:
             EXPECT_EQ(a.r.end, End::InputEnded);
@@ -122,25 +115,22 @@ TEST(LinesMicrostripAnalysis, ScreenColours) {
 TEST(LinesMicrostripAnalysis, RepeatAsksEverythingAgain) {
     {
         Analysis a({"9.8", "1", "1", "0", "1"});
-        EXPECT_EQ(a.r.end, End::InputEnded);
-        EXPECT_EQ(a.s.script.pages.size(), 1u);
-        EXPECT_EQ(a.s.row(16), kErPrompt);
+        EXPECT_TRUE(restarted_at(a.s, a.r, 16, kErPrompt));
     }
     {
         Analysis a({"9.8", "1", "1", "0", "0.9"});  // yes needs at least 1
-        EXPECT_EQ(a.r.end, End::Returned);
+        EXPECT_TRUE(returned_to_menu(a.s, a.r));
         EXPECT_EQ(a.s.cell(1, 1).bg, 4);  // nothing redrawn: the menu clears next
-        EXPECT_EQ(a.s.con.machine().bg, 0);
     }
 }
 
 TEST(LinesMicrostripAnalysis, MenuLineOneOpensItAndKeepsTheHighlight) {
     Session s;
     s.script.key(keys::Down).key(keys::Enter).answer("0");
-    s.run([](Console& c) { run_menu(c, lines::program()); });
+    run_menu_of(s, lines::program());
     ASSERT_GE(s.script.pages.size(), 2u);
-    EXPECT_NE(s.script.pages[1].find("│     Анализ несимметричной микрополосковой линии      │"), std::string::npos);
-    EXPECT_EQ(s.cell(7, 1).bg, 11);
+    EXPECT_TRUE(contains(s.script.pages[1], "│     Анализ несимметричной микрополосковой линии      │"));
+    EXPECT_EQ(highlighted(s), 1);
     EXPECT_EQ(s.cell(23, 1).bg, 5);
 }
 

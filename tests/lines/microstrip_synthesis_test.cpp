@@ -6,20 +6,16 @@
 
 #include "lines/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
 
 constexpr std::string_view kErPrompt = " относительную диэлектрическую проницаемость (<16) Er=?";
 constexpr std::string_view kWRow = "Ширина полоски W=";
 
-struct Synthesis {
-    Session s;
-    Session::Result r{End::InputEnded};
-    explicit Synthesis(const std::vector<std::string>& answers) {
-        for (const auto& a : answers) s.script.answer(a);
-        r = s.run(lines::microstrip_synthesis);
-    }
-};
+using namespace calculator_test;
+
+using Synthesis = Dialogue<lines::microstrip_synthesis>;
 
 enum class Outcome { Menu, Restart, Results };
 
@@ -50,11 +46,8 @@ TEST(LinesMicrostripSynthesis, EntryChecksRestartOrReturn) {
             EXPECT_TRUE(a.s.script.pages.empty());
             break;
         case Outcome::Restart:
-            EXPECT_EQ(a.r.end, End::InputEnded);
-            EXPECT_EQ(a.s.script.pages.size(), 1u);
+            EXPECT_TRUE(restarted_at(a.s, a.r, 16, kErPrompt));
             EXPECT_EQ(a.s.row(3), "│     Синтез несимметричной микрополосковой линии      │");
-            EXPECT_EQ(a.s.row(16), kErPrompt);
-            EXPECT_EQ(a.s.row(17), "");
             break;
         case Outcome::Results:
             EXPECT_EQ(a.r.end, End::InputEnded);
@@ -107,8 +100,7 @@ TEST(LinesMicrostripSynthesis, WideFormulaWithoutItsLogarithmsStopsWithCode5) {
 
 TEST(LinesMicrostripSynthesis, RepeatAsksEverythingAgain) {
     Synthesis again({"9.8", "1", "50", "1"});
-    EXPECT_EQ(again.s.script.pages.size(), 1u);
-    EXPECT_EQ(again.s.row(16), kErPrompt);
+    EXPECT_TRUE(restarted_at(again.s, again.r, 16, kErPrompt));
     Synthesis done({"9.8", "1", "50", "0"});
     EXPECT_EQ(done.r.end, End::Returned);
 }
@@ -116,10 +108,10 @@ TEST(LinesMicrostripSynthesis, RepeatAsksEverythingAgain) {
 TEST(LinesMicrostripSynthesis, MenuLineTwoOpensItAndKeepsTheHighlight) {
     Session s;
     s.script.key(keys::Down, 2).key(keys::Enter).answer("0");
-    s.run([](Console& c) { run_menu(c, lines::program()); });
+    run_menu_of(s, lines::program());
     ASSERT_GE(s.script.pages.size(), 2u);
-    EXPECT_NE(s.script.pages[1].find("│     Синтез несимметричной микрополосковой линии      │"), std::string::npos);
-    EXPECT_EQ(s.cell(8, 1).bg, 11);
+    EXPECT_TRUE(contains(s.script.pages[1], "│     Синтез несимметричной микрополосковой линии      │"));
+    EXPECT_EQ(highlighted(s), 2);
 }
 
 }  // namespace

@@ -6,17 +6,13 @@
 
 #include "lines/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
 
-struct Wavelength {
-    Session s;
-    Session::Result r{End::InputEnded};
-    explicit Wavelength(const std::vector<std::string>& answers) {
-        for (const auto& a : answers) s.script.answer(a);
-        r = s.run(lines::microstrip_wavelength);
-    }
-};
+using namespace calculator_test;
+
+using Wavelength = Dialogue<lines::microstrip_wavelength>;
 
 enum class Outcome { Menu, Restart, Results };
 
@@ -45,11 +41,8 @@ TEST(LinesMicrostripWavelength, EntryChecksRestartOrReturn) {
             EXPECT_TRUE(a.s.script.pages.empty());
             break;
         case Outcome::Restart:
-            EXPECT_EQ(a.r.end, End::InputEnded);
-            EXPECT_EQ(a.s.script.pages.size(), 1u);
+            EXPECT_TRUE(restarted_at(a.s, a.r, 8, " эффективная диэлектрическая проницаемость Eэфф=?"));
             EXPECT_EQ(a.s.row(3), "│      Расчет длины волны в микрополосковой линии      │");
-            EXPECT_EQ(a.s.row(8), " эффективная диэлектрическая проницаемость Eэфф=?");
-            EXPECT_EQ(a.s.row(9), "");
             break;
         case Outcome::Results:
             EXPECT_EQ(a.r.end, End::InputEnded);
@@ -103,8 +96,7 @@ TEST(LinesMicrostripWavelength, ScreenColours) {
 
 TEST(LinesMicrostripWavelength, RepeatAsksEverythingAgain) {
     Wavelength again({"1", "1", "1"});
-    EXPECT_EQ(again.s.script.pages.size(), 1u);
-    EXPECT_EQ(again.s.row(8), " эффективная диэлектрическая проницаемость Eэфф=?");
+    EXPECT_TRUE(restarted_at(again.s, again.r, 8, " эффективная диэлектрическая проницаемость Eэфф=?"));
     Wavelength done({"1", "1", "0"});
     EXPECT_EQ(done.r.end, End::Returned);
 }
@@ -112,10 +104,10 @@ TEST(LinesMicrostripWavelength, RepeatAsksEverythingAgain) {
 TEST(LinesMicrostripWavelength, MenuLineThreeOpensItAndKeepsTheHighlight) {
     Session s;
     s.script.key(keys::Down, 3).key(keys::Enter).answer("0");
-    s.run([](Console& c) { run_menu(c, lines::program()); });
+    run_menu_of(s, lines::program());
     ASSERT_GE(s.script.pages.size(), 2u);
-    EXPECT_NE(s.script.pages[1].find("│      Расчет длины волны в микрополосковой линии      │"), std::string::npos);
-    EXPECT_EQ(s.cell(9, 1).bg, 11);
+    EXPECT_TRUE(contains(s.script.pages[1], "│      Расчет длины волны в микрополосковой линии      │"));
+    EXPECT_EQ(highlighted(s), 3);
 }
 
 }  // namespace

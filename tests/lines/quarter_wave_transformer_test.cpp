@@ -6,17 +6,13 @@
 
 #include "lines/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
 
-struct Dialogue {
-    Session s;
-    Session::Result r{};
-    explicit Dialogue(const std::vector<std::string>& answers) {
-        for (const auto& a : answers) s.script.answer(a);
-        r = s.run(lines::quarter_wave_transformer);
-    }
-};
+using namespace calculator_test;
+
+using Dialogue = calculator_test::Dialogue<lines::quarter_wave_transformer>;
 
 // Box 1-5, a blank line 6, schematic 7-16, "Введите:" 17, entries 18-20, results 21-23.
 TEST(QuarterWaveTransformer, SectionImpedanceAndLength) {
@@ -68,9 +64,7 @@ TEST(QuarterWaveTransformer, OutOfRangeEntriesReturnAtOnce) {
         EXPECT_TRUE(d.s.script.pages.empty());
     }
     Dialogue again({"50", "100", "1E6", "1"});
-    EXPECT_EQ(again.r.end, End::InputEnded);
-    EXPECT_EQ(again.s.script.pages.size(), 1u);
-    EXPECT_EQ(again.s.row(18), " волновое сопротивление, (Ом) Zв=" "?");
+    EXPECT_TRUE(restarted_at(again.s, again.r, 18, " волновое сопротивление, (Ом) Zв=" "?"));
 }
 
 }  // namespace

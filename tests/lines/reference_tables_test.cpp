@@ -5,8 +5,11 @@
 
 #include "lines/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
+
+using namespace calculator_test;
 
 // The background of rows 1-24 of each table.
 constexpr int kWaveguideBg[24] = {4, 4, 4, 4, 4, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 3};
@@ -74,11 +77,11 @@ TEST(LinesReferenceTables, AnyKeyMovesOn) {
 TEST(LinesReferenceTables, MenuLineTenOpensItAndKeepsTheHighlight) {
     Session s;
     s.script.key(keys::Home).key(keys::Down, 9).key(keys::Enter).key(keys::Enter, 2);
-    s.run([](Console& c) { run_menu(c, lines::program()); });
+    run_menu_of(s, lines::program());
     ASSERT_GE(s.script.pages.size(), 3u);
-    EXPECT_NE(s.script.pages[1].find("│      Размеры прямоугольных волноводов принятые в     │"), std::string::npos);
-    EXPECT_NE(s.script.pages[2].find("│        Диэлектрическая проницаемость материала Er    │"), std::string::npos);
-    EXPECT_EQ(s.cell(16, 1).bg, 11);
+    EXPECT_TRUE(contains(s.script.pages[1], "│      Размеры прямоугольных волноводов принятые в     │"));
+    EXPECT_TRUE(contains(s.script.pages[2], "│        Диэлектрическая проницаемость материала Er    │"));
+    EXPECT_EQ(highlighted(s), 10);
 }
 
 }  // namespace

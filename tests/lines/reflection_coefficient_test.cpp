@@ -6,23 +6,13 @@
 
 #include "lines/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
 
-struct Dialogue {
-    Session s;
-    Session::Result r{};
-    explicit Dialogue(const std::vector<std::string>& answers) {
-        for (const auto& a : answers) s.script.answer(a);
-        r = s.run(lines::reflection_coefficient);
-    }
-    // The rows between the last entry and the repeat prompt.
-    std::vector<std::string> results(int first) const {
-        std::vector<std::string> rows;
-        for (int r = first; r <= 25 && s.row(r) != " Повторить (Да-1, Нет-0)" "?"; ++r) rows.push_back(s.row(r));
-        return rows;
-    }
-};
+using namespace calculator_test;
+
+using Dialogue = calculator_test::Dialogue<lines::reflection_coefficient>;
 
 // Box 1-7, schematic 8-13, "Введите:" 14, entries from 15.
 TEST(ReflectionCoefficient, CharacteristicLoads) {
@@ -56,7 +46,8 @@ TEST(ReflectionCoefficient, CharacteristicLoads) {
         Dialogue d(c.answers);
         EXPECT_EQ(d.r.end, End::InputEnded);
         const int first = 15 + static_cast<int>(c.answers.size());
-        EXPECT_EQ(d.results(first), c.rows);
+        // the rows between the last entry and the repeat prompt
+        EXPECT_EQ(rows_until(d.s, first, " Повторить (Да-1, Нет-0)" "?"), c.rows);
         EXPECT_EQ(d.s.cell(first + 1, 3).fg, 10);
         EXPECT_EQ(d.s.cell(first + static_cast<int>(c.rows.size()), 2).fg, 7);
     }
@@ -89,9 +80,7 @@ TEST(ReflectionCoefficient, ExitsAndRepeat) {
     Dialogue back({"50", "0", "50", "0", ".9"});
     EXPECT_EQ(back.r.end, End::Returned);
     Dialogue again({"50", "0", "50", "0", "1"});
-    EXPECT_EQ(again.r.end, End::InputEnded);
-    EXPECT_EQ(again.s.script.pages.size(), 1u);
-    EXPECT_EQ(again.s.row(15), " действительную часть волнового сопротивления, (Ом) Re(Zв)=" "?");
+    EXPECT_TRUE(restarted_at(again.s, again.r, 15, " действительную часть волнового сопротивления, (Ом) Re(Zв)=" "?"));
 }
 
 }  // namespace

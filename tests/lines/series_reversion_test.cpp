@@ -8,18 +8,18 @@
 #include "lines/calculators.hpp"
 #include "lines/series_reversion.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
+
+using namespace calculator_test;
 
 const std::string kCountPrompt = std::string(" Введите (N>1) N=") + "?";
 const std::string kResults = "Коэффициенты обращенного степенного ряда";
 const std::string kRepeat = std::string(" Повторить (Да-1, Нет-0)") + "?";
 constexpr int kCountRow = 7;
 
-Session::Result run(Session& s, const std::vector<std::string>& answers) {
-    for (const auto& a : answers) s.script.answer(a);
-    return s.run(lines::series_reversion);
-}
+Session::Result run(Session& s, const Answers& answers) { return play(s, lines::series_reversion, answers); }
 
 }  // namespace
 
@@ -88,15 +88,7 @@ TEST(SeriesReversion, CountAndRepeatAnswers) {
         Session s;
         const auto r = run(s, c.answers);
         SCOPED_TRACE(::testing::PrintToString(c.answers));
-        if (c.returns) {
-            EXPECT_EQ(r.end, End::Returned);
-            EXPECT_EQ(s.con.machine().bg, 0);
-        } else {
-            EXPECT_EQ(r.end, End::InputEnded);
-            EXPECT_EQ(s.script.pages.size(), 1u);
-            EXPECT_EQ(s.row(kCountRow), kCountPrompt);
-            EXPECT_EQ(s.row(kCountRow + 1), "");
-        }
+        EXPECT_TRUE(c.returns ? returned_to_menu(s, r) : restarted_at(s, r, kCountRow, kCountPrompt));
     }
 }
 
@@ -130,8 +122,8 @@ TEST(SeriesReversion, CatalanUpToCapacity) {
 TEST(SeriesReversion, MenuLineSevenLeadsHereAndBack) {
     Session s;
     s.script.key(keys::Down, 7).key(keys::Enter).answer("0");
-    s.run([](Console& c) { run_menu(c, lines::program()); });
-    EXPECT_NE(s.transcript().find("│              Обращение степенного ряда               │"), std::string::npos);
+    run_menu_of(s, lines::program());
+    EXPECT_TRUE(contains(s.transcript(), "│              Обращение степенного ряда               │"));
     EXPECT_EQ(s.row(1), lines::program().title[0]);
-    EXPECT_EQ(s.cell(6 + 7, 1).bg, 11);
+    EXPECT_EQ(highlighted(s), 7);
 }

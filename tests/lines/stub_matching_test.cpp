@@ -9,17 +9,13 @@
 
 #include "lines/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
 
-struct Dialogue {
-    Session s;
-    Session::Result r{};
-    explicit Dialogue(const std::vector<std::string>& answers) {
-        for (const auto& a : answers) s.script.answer(a);
-        r = s.run(lines::stub_matching);
-    }
-};
+using namespace calculator_test;
+
+using Dialogue = calculator_test::Dialogue<lines::stub_matching>;
 
 // Box 1-4, schematic 5-15, "Введите:" 16, entries 17-20, an empty line, L1 on 22, Lш on 23.
 constexpr int kL1Row = 22, kStubRow = 23;

@@ -6,34 +6,22 @@
 
 #include "lines/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
 
-// Rows are read with their trailing blanks removed; some texts end in one.
-std::string trimmed(std::string t) {
-    t.erase(t.find_last_not_of(' ') + 1);
-    return t;
-}
+using namespace calculator_test;
 
+// Rows are read with their trailing blanks removed; some texts end in one.
 std::vector<std::string> trimmed(std::vector<std::string> rows) {
-    for (auto& r : rows) r = trimmed(r);
+    for (auto& r : rows) r = rtrim(r);
     return rows;
 }
 
-struct Dialogue {
-    Session s;
-    Session::Result r{};
-    explicit Dialogue(const std::vector<std::string>& answers) {
-        for (const auto& a : answers) s.script.answer(a);
-        r = s.run(lines::wave_parameters);
-    }
-    // The result screen, rows 1 up to the repeat prompt (exclusive).
-    std::vector<std::string> results() const {
-        std::vector<std::string> rows;
-        for (int r = 1; r <= 25 && s.row(r) != " Повторить (Да-1, Нет-0)" "?"; ++r) rows.push_back(s.row(r));
-        return rows;
-    }
-};
+using Dialogue = calculator_test::Dialogue<lines::wave_parameters>;
+
+// The result screen, rows 1 up to the repeat prompt (exclusive).
+std::vector<std::string> results(const Dialogue& d) { return rows_until(d.s, 1, " Повторить (Да-1, Нет-0)" "?"); }
 
 TEST(WaveParameters, LossyLine) {
     Dialogue d({"1E6", ".01", "2.5E-7", "1E-9", "1E-10"});
@@ -59,19 +47,19 @@ TEST(WaveParameters, LossyLine) {
         "Длина волны        lambda=" " 199.9989873126636 " " м",
         "",
     };
-    EXPECT_EQ(d.results(), trimmed(expected));
+    EXPECT_EQ(results(d), trimmed(expected));
     EXPECT_EQ(d.s.cell(1, 5).fg, 10);
     EXPECT_EQ(d.s.cell(20, 2).fg, 7);
 }
 
 TEST(WaveParameters, LosslessLineHasExactlyZeroAttenuation) {
     Dialogue d({"1E6", "0", "2.5E-7", "0", "1E-10"});
-    const std::vector<std::string> rows = d.results();
+    const std::vector<std::string> rows = results(d);
     ASSERT_EQ(rows.size(), 19u);
     EXPECT_EQ(rows[7], "Zв=" " 49.99999999999999 " "*EXP(J*" " 0 " "град.)  Ом");
     EXPECT_EQ(rows[10], "V =" " 3.141592653589793E-002 " "*EXP(J*" " 90 " "град.)  1/м");
-    EXPECT_EQ(rows[12], trimmed("Коэффициент ослабления A =" " 0 " " Нп/м "));
-    EXPECT_EQ(rows[13], trimmed("                       A =" " 0 " " Дб/м "));
+    EXPECT_EQ(rows[12], rtrim("Коэффициент ослабления A =" " 0 " " Нп/м "));
+    EXPECT_EQ(rows[13], rtrim("                       A =" " 0 " " Дб/м "));
     EXPECT_EQ(rows[16], "Фазовая скорость       Uф=" " 200000000 " " м/c");
     EXPECT_EQ(rows[17], "Длина волны        lambda=" " 200 " " м");
 }
@@ -84,12 +72,12 @@ TEST(WaveParameters, NoShuntAdmittanceShowsOnlyThePrimaryLines) {
         "Yo=" " 0 +J* 0 " " Cм/м",
         "",
     };
-    EXPECT_EQ(d.results(), trimmed(expected));
+    EXPECT_EQ(results(d), trimmed(expected));
 }
 
 TEST(WaveParameters, ZeroPhaseConstantLeavesOutVelocityAndWavelength) {
     Dialogue d({"1E6", "0", "0", "0", "1E-10"});
-    const std::vector<std::string> rows = d.results();
+    const std::vector<std::string> rows = results(d);
     ASSERT_EQ(rows.size(), 17u);
     EXPECT_EQ(rows[7], "Zв=" " 0 " "*EXP(J*" " 0 " "град.)  Ом");
     EXPECT_EQ(rows[14], "Коэффициент фазы       B =" " 0 " " рад/м");

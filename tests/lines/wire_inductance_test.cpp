@@ -6,8 +6,11 @@
 
 #include "lines/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
 
 namespace {
+
+using namespace calculator_test;
 
 const std::string kLabel = "Индуктивность проводника";
 const std::string kUnit = std::string("######.### нГн ").substr(10);  // " нГн "
@@ -15,15 +18,7 @@ const std::string kFirstPrompt = std::string(" диаметр проводник
 constexpr int kPromptRow = 18;
 constexpr int kResultRow = 21;
 
-std::string rtrim(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-Session::Result run(Session& s, const std::vector<std::string>& answers) {
-    for (const auto& a : answers) s.script.answer(a);
-    return s.run(lines::wire_inductance);
-}
+Session::Result run(Session& s, const Answers& answers) { return play(s, lines::wire_inductance, answers); }
 
 }  // namespace
 
@@ -93,23 +88,15 @@ TEST(WireInductance, EntriesRestartOrReturn) {
         Session s;
         const auto r = run(s, c.answers);
         SCOPED_TRACE(::testing::PrintToString(c.answers));
-        if (c.returns) {
-            EXPECT_EQ(r.end, End::Returned);
-            EXPECT_EQ(s.con.machine().bg, 0);
-        } else {
-            EXPECT_EQ(r.end, End::InputEnded);
-            EXPECT_EQ(s.script.pages.size(), 1u);
-            EXPECT_EQ(s.row(kPromptRow), kFirstPrompt);
-            EXPECT_EQ(s.row(kPromptRow + 1), "");
-        }
+        EXPECT_TRUE(c.returns ? returned_to_menu(s, r) : restarted_at(s, r, kPromptRow, kFirstPrompt));
     }
 }
 
 TEST(WireInductance, MenuLineFourteenLeadsHereAndBack) {
     Session s;
     s.script.key(keys::Up, 3).key(keys::Enter).answer("0");
-    s.run([](Console& c) { run_menu(c, lines::program()); });
-    EXPECT_NE(s.transcript().find("│      прямолинейного проводника круглого сечения      │"), std::string::npos);
+    run_menu_of(s, lines::program());
+    EXPECT_TRUE(contains(s.transcript(), "│      прямолинейного проводника круглого сечения      │"));
     EXPECT_EQ(s.row(1), lines::program().title[0]);
-    EXPECT_EQ(s.cell(6 + 14, 1).bg, 11);
+    EXPECT_EQ(highlighted(s), 14);
 }
