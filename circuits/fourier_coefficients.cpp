@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "circuits/calculators.hpp"
-#include "circuits/screen.hpp"
+#include "shell/header_box.hpp"
 #include "shell/plot.hpp"
 
 namespace circuits {

@@ -1,6 +1,6 @@
 // Real inductances and capacitances of a low-pass prototype normalised to 1 rad/s and 1 ohm.
 #include "circuits/calculators.hpp"
-#include "circuits/screen.hpp"
+#include "shell/header_box.hpp"
 
 namespace circuits {
 

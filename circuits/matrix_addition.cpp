@@ -1,7 +1,7 @@
 // Sum of two complex matrices of up to 20 x 20.
 #include "circuits/calculators.hpp"
 #include "circuits/complex_matrix.hpp"
-#include "circuits/screen.hpp"
+#include "shell/header_box.hpp"
 
 namespace circuits {
 

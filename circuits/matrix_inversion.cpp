@@ -1,7 +1,7 @@
 // Inversion of a complex square matrix of order up to 20.
 #include "circuits/calculators.hpp"
 #include "circuits/complex_matrix.hpp"
-#include "circuits/screen.hpp"
+#include "shell/header_box.hpp"
 
 namespace circuits {
 

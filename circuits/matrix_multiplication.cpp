@@ -1,7 +1,7 @@
 // Product of complex matrices A (M x N) and C (N x L), each size up to 20.
 #include "circuits/calculators.hpp"
 #include "circuits/complex_matrix.hpp"
-#include "circuits/screen.hpp"
+#include "shell/header_box.hpp"
 
 namespace circuits {
 

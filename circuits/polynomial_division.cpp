@@ -2,7 +2,7 @@
 // Every step divides the numerator by the denominator once, keeps the quotient's s-coefficient and
 // turns the remainder into the next denominator.
 #include "circuits/calculators.hpp"
-#include "circuits/screen.hpp"
+#include "shell/header_box.hpp"
 
 namespace circuits {
 

@@ -1,6 +1,6 @@
 // The monic polynomial (S-S1)(S-S2)...(S-SK) of K complex roots, multiplied out one root at a time.
 #include "circuits/calculators.hpp"
-#include "circuits/screen.hpp"
+#include "shell/header_box.hpp"
 
 namespace circuits {
 

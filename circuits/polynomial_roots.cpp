@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "circuits/calculators.hpp"
-#include "circuits/screen.hpp"
+#include "shell/header_box.hpp"
 
 namespace circuits {
 

@@ -1,7 +1,7 @@
 // Power balance of a solved circuit: the power of the sources beside the power of the loads, for a
 // direct-current circuit (watts) or a sinusoidal one (complex volt-amperes). The student compares them.
 #include "circuits/calculators.hpp"
-#include "circuits/screen.hpp"
+#include "shell/header_box.hpp"
 
 namespace circuits {
 

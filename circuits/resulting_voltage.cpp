@@ -2,7 +2,7 @@
 // period and a plot of the four components and their sum.
 #include "circuits/calculators.hpp"
 #include "circuits/harmonics.hpp"
-#include "circuits/screen.hpp"
+#include "shell/header_box.hpp"
 #include "shell/plot.hpp"
 
 namespace circuits {

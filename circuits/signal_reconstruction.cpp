@@ -1,7 +1,7 @@
 // A periodic signal rebuilt from its constant term and up to 20 harmonics, in one of three forms of
 // the Fourier series: a table of 21 values over one period and plots at any vertical scale.
 #include "circuits/calculators.hpp"
-#include "circuits/screen.hpp"
+#include "shell/header_box.hpp"
 #include "shell/plot.hpp"
 
 namespace circuits {

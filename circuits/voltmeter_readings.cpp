@@ -2,7 +2,7 @@
 // direct and reversed connection. The rectifier meters integrate 101 samples of one period.
 #include "circuits/calculators.hpp"
 #include "circuits/harmonics.hpp"
-#include "circuits/screen.hpp"
+#include "shell/header_box.hpp"
 
 namespace circuits {
 

@@ -180,7 +180,7 @@ void line_voltage_current(Console& con) {
         "│ l - длина линии.                                     │",
         "└──────────────────────────────────────────────────────┘",
     };
-    show_header(con, box, 1);
+    show_header(con, box, {.bg = 1});
     con.write("Введите (1 или 2) =");
     const Real direction = con.ask("");
     if (direction == 1) from_load(con);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "shell/console.hpp"
+#include "shell/header_box.hpp"
 
 namespace lines {
 
@@ -16,9 +17,6 @@ struct Opening {
     bool blank_before_prompt = false;  // an empty line between the sketch and "Введите:"
     bool prompt = true;                // "Введите:" under the sketch
 };
-
-// Clears the screen and shows the box white on `bg`; the colours are 7 on 0 afterwards.
-void show_header(Console& con, std::span<const std::string_view> box, int bg = 4);
 
 // show_header, the sketch yellow on magenta (an empty one is left out), then "Введите:" in 7 on 0.
 void open_screen(Console& con, std::span<const std::string_view> box, std::span<const std::string_view> sketch,
