@@ -55,6 +55,16 @@ std::optional<Key> csi_key(std::string_view params, char final) {
 std::optional<Key> KeyDecoder::next(bool final) {
     while (!buf_.empty()) {
         const auto b = static_cast<unsigned char>(buf_[0]);
+        const bool after_cr = after_cr_;
+        after_cr_ = false;
+        if (b == '\n' && after_cr) {
+            buf_.erase(0, 1);
+            continue;
+        }
+        if (b == 0) {  // a zero would read as the start of an extended key
+            buf_.erase(0, 1);
+            continue;
+        }
         if (b == 0x1B) {
             if (buf_.size() == 1) {
                 if (!final) return std::nullopt;
@@ -90,8 +100,8 @@ std::optional<Key> KeyDecoder::next(bool final) {
         }
         if (b == '\r' || b == '\n') {
             // CR LF is one Enter
-            const bool crlf = b == '\r' && buf_.size() > 1 && buf_[1] == '\n';
-            buf_.erase(0, crlf ? 2 : 1);
+            after_cr_ = b == '\r';
+            buf_.erase(0, 1);
             return keys::Enter;
         }
         if (b == 0x7F || b == 0x08) {
@@ -119,7 +129,9 @@ std::optional<Key> KeyDecoder::next(bool final) {
             if ((cb & 0xC0) != 0x80) ok = false;
             c = (c << 6) | (cb & 0x3F);
         }
-        if (!ok) {
+        // Overlong forms (C0 8D is no Enter), surrogates and values beyond U+10FFFF are no characters.
+        constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (!ok || c < kMin[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
             buf_.erase(0, 1);
             continue;
         }

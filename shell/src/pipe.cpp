@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "shell/keys.hpp"
-#include "shell/png.hpp"
+#include "shell/render.hpp"
 
 namespace {
 
@@ -28,10 +28,10 @@ public:
     void page_done(const Machine& m) override {
         ++pages_;
         write_all(m.page_text() + "\f\n");
-        if (!opt_.png_dir.empty() && m.mode == Mode::Plot) {
+        if (!opt_.png_dir.empty()) {
             char name[32];
             std::snprintf(name, sizeof name, "/page-%04d.png", pages_);
-            write_png(m.plot, opt_.png_dir + name, 2);
+            write_png(render(m), opt_.png_dir + name);
         }
     }
     void exec(const Machine&, const std::string& path) override {

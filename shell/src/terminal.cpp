@@ -1,7 +1,5 @@
 #include "shell/terminal.hpp"
 
-#include "shell/pipe.hpp"
-
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -24,6 +22,10 @@
 // The curses macros (erase, move, refresh ...) stay out of the rest of the code.
 #define NCURSES_NOMACROS
 #include <ncursesw/curses.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace term {
 
@@ -110,9 +112,11 @@ Look look(const Glyph& g, int colours) {
         l.bold = (fg & 8) != 0;
         l.bg = ansi(g.bg & 7);
     } else {
+        // Blue, green and magenta stay plain: each stands beside one of the reversed ones.
+        constexpr bool kReverse[8] = {false, false, false, true, true, false, true, true};
         l.fg = l.bg = -1;
         l.bold = (fg & 8) != 0;
-        l.reverse = (g.bg & 7) != 0;
+        l.reverse = kReverse[g.bg & 7];
     }
     return l;
 }
@@ -307,6 +311,13 @@ private:
 };
 
 bool g_device_exists = false;
+std::string g_error;  // why the last start failed
+
+// The terminal type named in messages.
+std::string term_name(const char* term) {
+    if (term == nullptr) term = std::getenv("TERM");
+    return term == nullptr ? "" : term;
+}
 
 bool TerminalDevice::start() {
     use_utf8();
@@ -319,19 +330,37 @@ bool TerminalDevice::start() {
     out_ = out_fd >= 0 ? ::fdopen(out_fd, "w") : nullptr;
     in_ = in_fd >= 0 ? ::fdopen(in_fd, "r") : nullptr;
     if (out_ == nullptr || in_ == nullptr) {
+        g_error = std::string("the terminal cannot be opened: ") + std::strerror(errno);
         if (out_ == nullptr && out_fd >= 0) ::close(out_fd);
         if (in_ == nullptr && in_fd >= 0) ::close(in_fd);
         return false;
     }
     // Stop signals before curses starts, so that curses leaves them to us.
     if (opt_.signals) install_signals();
+    const std::string name = term_name(opt_.term);
+    if (name.empty()) {
+        g_error = "TERM is not set, so the terminal type is not known";
+        return false;
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    // For a type the terminfo database does not know, newterm keeps memory that nothing can give
+    // back; the program ends right after.
+    __lsan_disable();
+#endif
     screen_ = ::newterm(opt_.term, out_, in_);
-    if (screen_ == nullptr) return false;
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+    if (screen_ == nullptr) {
+        g_error = "unknown terminal type '" + name + "' (TERM)";
+        return false;
+    }
     ::set_term(screen_);
     g_active = 1;
     const char* cup = ::tigetstr("cup");
     if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
         suspend();  // a terminal that cannot place the cursor cannot show a screen
+        g_error = "the terminal type '" + name + "' (TERM) cannot place the cursor";
         return false;
     }
 
@@ -348,7 +377,7 @@ bool TerminalDevice::start() {
     ::keypad(stdscr, TRUE);
     ::nodelay(stdscr, TRUE);  // the waits block in poll(), where a signal can wake them
     ::set_escdelay(25);
-    if (::has_colors()) {
+    if (opt_.colour && ::has_colors()) {
         ::start_color();
         // beyond 80x25 the terminal keeps its own colours; every machine cell has a pair of its own
         ::use_default_colors();
@@ -594,16 +623,16 @@ void TerminalDevice::error_stop(const Machine& m) {
 }  // namespace
 
 std::unique_ptr<Device> make_terminal_device(const TerminalOptions& options) {
+    g_error.clear();
     // The restore state is process-wide: one terminal at a time.
-    if (g_device_exists) return nullptr;
+    if (g_device_exists) {
+        g_error = "the terminal is in use";
+        return nullptr;
+    }
     g_device_exists = true;
     auto dev = std::make_unique<TerminalDevice>(options);
     if (!dev->start()) return nullptr;
     return dev;
 }
 
-std::unique_ptr<Device> make_terminal_device() {
-    if (auto dev = make_terminal_device(TerminalOptions{})) return dev;
-    // An unknown or too simple terminal still gets the programs, page by page as through a pipe.
-    return make_pipe_device({});
-}
+std::string terminal_error() { return g_error; }

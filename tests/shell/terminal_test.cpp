@@ -53,7 +53,15 @@ TEST(TerminalColours, LookOnSixteenEightAndNoColours) {
         {10, 1, 8, {2, 4, true, false, false}},     // bright by bold
         {6, 15, 8, {3, 7, false, false, false}},
         {28, 0, 8, {1, 0, true, true, false}},
-        {15, 5, 0, {-1, -1, true, false, true}},
+        // no colours: the highlight (cyan) apart from the lines around it (magenta), and the rows of
+        // the tables apart from each other (blue / red, green / cyan)
+        {15, 3, 0, {-1, -1, true, false, true}},
+        {15, 5, 0, {-1, -1, true, false, false}},
+        {14, 1, 0, {-1, -1, true, false, false}},
+        {14, 4, 0, {-1, -1, true, false, true}},
+        {15, 2, 0, {-1, -1, true, false, false}},
+        {23, 6, 0, {-1, -1, false, true, true}},
+        {0, 7, 0, {-1, -1, false, false, true}},
         {7, 0, 0, {-1, -1, false, false, false}},
     };
     for (const Case& k : cases) {

@@ -19,6 +19,7 @@ public:
 
 private:
     std::string buf_;
+    bool after_cr_ = false;  // the last key was a CR: an LF right after it, in any later read, is part of it
 };
 
 // All keys of a finished byte string.

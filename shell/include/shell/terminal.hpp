@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "shell/device.hpp"
 #include "shell/screen.hpp"
@@ -15,13 +16,16 @@ struct TerminalOptions {
     int out_fd = 1;
     // Restore the terminal and end on SIGINT/SIGTERM/SIGHUP; restore it on crashes.
     bool signals = true;
+    // Use the terminal's colours where it has them; without, the screen shows as on a terminal that
+    // has none (bold, reverse video, blink: see term::look).
+    bool colour = true;
 };
 
-// The terminal on standard input/output; where that terminal cannot show a screen (unknown type, no
-// cursor addressing), the pipe front-end on the same files.
-std::unique_ptr<Device> make_terminal_device();
-// nullptr when the terminal cannot show a screen or while another terminal device exists.
+// nullptr when the terminal cannot show a screen (unknown type, no cursor addressing) or while
+// another terminal device exists.
 std::unique_ptr<Device> make_terminal_device(const TerminalOptions& options);
+// Why the last make_terminal_device() gave nullptr, for a message to the user.
+std::string terminal_error();
 
 namespace term {
 
@@ -44,7 +48,10 @@ using Frame = std::array<Glyph, kRows * kCols>;
 Frame frame(const Machine& m);
 
 // How a glyph's colours reach a terminal with `colours` colours: ANSI numbers, bold standing in for
-// the bright foregrounds where there are only 8, reverse video where there are none.
+// the bright foregrounds where there are only 8. Where there are none, bold for the bright
+// foregrounds and reverse video for the cyan, red, brown and grey backgrounds: the highlight of the
+// menu and of the selection lists (cyan among magenta) and every second row of the tables (red among
+// blue, cyan among green) stay apart.
 struct Look {
     int fg = 7, bg = 0;
     bool bold = false, blink = false, reverse = false;

@@ -1,0 +1,21 @@
+# The window front-end (shell/src/window.cpp) needs SDL2 (Debian: libsdl2-dev). Without it the
+# programs are built all the same and --window says that it is not available.
+# Include after add_library(shell ...).
+if(NOT TARGET shell)
+  message(FATAL_ERROR "include(cmake/window.cmake) after the shell library is defined")
+endif()
+
+option(SHELL_WINDOW "Build the window front-end when SDL2 is installed" ON)
+if(SHELL_WINDOW)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(SDL2 QUIET IMPORTED_TARGET sdl2>=2.0.18)
+endif()
+if(SHELL_WINDOW AND SDL2_FOUND)
+  message(STATUS "Window front-end: SDL2 ${SDL2_VERSION}")
+  target_link_libraries(shell PRIVATE PkgConfig::SDL2)
+  set_property(SOURCE ${CMAKE_SOURCE_DIR}/shell/src/window.cpp APPEND PROPERTY COMPILE_DEFINITIONS HAVE_SDL2=1)
+elseif(SHELL_WINDOW)
+  message(STATUS "Window front-end: not built (SDL2 2.0.18 or later not found: apt-get install libsdl2-dev)")
+else()
+  message(STATUS "Window front-end: not built (SHELL_WINDOW is OFF)")
+endif()

@@ -1,0 +1,51 @@
+// The session log: a device that shows everything through another one and appends every page the
+// user saw to a file, in the page format of pipe mode. What the other device shows does not change.
+#pragma once
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "shell/device.hpp"
+
+// Opens `path` for appending, creating it with mode 0666 less the umask; -1 with errno on failure.
+int open_session_log(const std::string& path);
+
+// The line that starts a program's part of the log: the program's name and the local date and time.
+std::string session_heading(std::string_view program, std::time_t when);
+
+class SessionLog final : public Device {
+public:
+    // Takes over `fd` (from open_session_log) and writes `heading` to it as the first line.
+    SessionLog(std::unique_ptr<Device> inner, int fd, std::string_view program, std::string_view heading);
+    // Ends the inner device first (a terminal is restored), then says on standard error if the log
+    // could not be written.
+    ~SessionLog() override;
+
+    Key wait_key(const Machine& m) override;
+    void pause(const Machine& m, double seconds) override;
+    // The page as pipe mode writes it; also the page shown when the input ends.
+    void page_done(const Machine& m) override;
+    void show(const Machine& m) override;
+    void exec(const Machine& m, const std::string& path) override;
+    // The page with the error line is the last one.
+    void error_stop(const Machine& m) override;
+
+    // The error of the first write that failed, 0 if none.
+    int error() const { return error_; }
+
+private:
+    static void at_exit();
+    void seen(const Machine& m) { last_ = &m; }
+    void write_page(const Machine& m);
+
+    std::unique_ptr<Device> inner_;
+    int fd_;
+    std::string program_;
+    int error_ = 0;
+    // The machine of the latest call: a stop signal ends the program from inside a wait, and the
+    // page on the screen then is the last one.
+    const Machine* last_ = nullptr;
+    bool ended_ = false;
+};

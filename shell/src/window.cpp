@@ -1,0 +1,368 @@
+#include "shell/window.hpp"
+
+#if HAVE_SDL2
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <filesystem>
+#include <optional>
+
+#include "shell/render.hpp"
+
+namespace {
+
+// The text mode's 70 Hz: the cursor changes every 8 frames, blinking text every 16.
+constexpr Uint64 kCursorMs = 8 * 1000 / 70;
+constexpr Uint64 kTextBlinkMs = 2 * kCursorMs;
+
+std::string g_error = "is not available in this build";
+
+// Whether a and b show the same picture in every blink phase.
+bool same_picture(const Machine& a, const Machine& b) {
+    if (a.mode != b.mode) return false;
+    if (a.mode == Mode::Plot) {
+        for (int c = 0; c < 4; ++c)
+            if (plot_colour(a.plot, c) != plot_colour(b.plot, c)) return false;
+        return a.plot.px == b.plot.px;
+    }
+    return a.row == b.row && a.col == b.col && a.cells == b.cells;
+}
+
+// A key that is not a character: cursor and editing keys, function keys, and the keypad's with
+// Num Lock off (with it on, the keypad types digits).
+std::optional<Key> extended_key(const SDL_Keysym& k) {
+    const bool num = (k.mod & KMOD_NUM) != 0;
+    switch (k.scancode) {
+        case SDL_SCANCODE_UP: return keys::Up;
+        case SDL_SCANCODE_DOWN: return keys::Down;
+        case SDL_SCANCODE_LEFT: return keys::Left;
+        case SDL_SCANCODE_RIGHT: return keys::Right;
+        case SDL_SCANCODE_HOME: return keys::Home;
+        case SDL_SCANCODE_END: return keys::End;
+        case SDL_SCANCODE_PAGEUP: return keys::PgUp;
+        case SDL_SCANCODE_PAGEDOWN: return keys::PgDn;
+        case SDL_SCANCODE_INSERT: return keys::Insert;
+        case SDL_SCANCODE_DELETE: return keys::Delete;
+        case SDL_SCANCODE_RETURN: case SDL_SCANCODE_RETURN2: case SDL_SCANCODE_KP_ENTER: return keys::Enter;
+        case SDL_SCANCODE_ESCAPE: return keys::Esc;
+        case SDL_SCANCODE_BACKSPACE: return keys::Backspace;
+        case SDL_SCANCODE_TAB: return (k.mod & KMOD_SHIFT) ? Key::ext(15) : keys::Tab;
+        default: break;
+    }
+    if (k.scancode >= SDL_SCANCODE_F1 && k.scancode <= SDL_SCANCODE_F11)
+        return keys::F(k.scancode - SDL_SCANCODE_F1 + 1);
+    if (num) return std::nullopt;
+    switch (k.scancode) {
+        case SDL_SCANCODE_KP_8: return keys::Up;
+        case SDL_SCANCODE_KP_2: return keys::Down;
+        case SDL_SCANCODE_KP_4: return keys::Left;
+        case SDL_SCANCODE_KP_6: return keys::Right;
+        case SDL_SCANCODE_KP_7: return keys::Home;
+        case SDL_SCANCODE_KP_1: return keys::End;
+        case SDL_SCANCODE_KP_9: return keys::PgUp;
+        case SDL_SCANCODE_KP_3: return keys::PgDn;
+        case SDL_SCANCODE_KP_0: return keys::Insert;
+        case SDL_SCANCODE_KP_PERIOD: return keys::Delete;
+        case SDL_SCANCODE_KP_5: return Key::ext(76);
+        default: return std::nullopt;
+    }
+}
+
+// screen-YYYYMMDD-HHMMSS-mmm.png, local time: the names sort by time.
+std::string screenshot_name() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm tm{};
+    ::localtime_r(&ts.tv_sec, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    char name[64];
+    std::snprintf(name, sizeof name, "screen-%s-%03ld", stamp, ts.tv_nsec / 1000000);
+    std::string path = std::string(name) + ".png";
+    for (int n = 2; std::filesystem::exists(path); ++n) path = std::string(name) + "-" + std::to_string(n) + ".png";
+    return path;
+}
+
+class WindowDevice final : public Device {
+public:
+    ~WindowDevice() override { close(); }
+
+    bool open();
+
+    Key wait_key(const Machine& m) override;
+    void pause(const Machine& m, double seconds) override;
+    void show(const Machine& m) override;
+    void exec(const Machine& m, const std::string& path) override;
+    void error_stop(const Machine& m) override;
+
+private:
+    void close();
+    void present(const Machine& m);
+    // Draws the pixels x0..x1-1, y0..y1-1 of `picture` scaled into the window surface.
+    void draw(SDL_Surface* surface, const Image& picture, int x0, int y0, int x1, int y1);
+    // Milliseconds until the picture of `m` next changes by itself; -1: it does not.
+    int next_change(const Machine& m) const;
+    void handle(const SDL_Event& e, const Machine& m);
+    void screenshot(const Machine& m);
+    [[noreturn]] void closed();
+
+    SDL_Window* win_ = nullptr;
+    // The pictures of the machine last shown, one for each blink phase (text, cursor), made when
+    // first needed: the blinking only switches between them.
+    Machine model_;
+    std::optional<Image> pictures_[2][2];
+    Image shown_;          // the picture in the window
+    bool valid_ = false;   // false: the whole window needs drawing, whatever shown_ says
+    int surface_w_ = 0, surface_h_ = 0;
+    std::deque<Key> keys_;    // keys pressed and not yet taken
+};
+
+bool WindowDevice::open() {
+    if (win_ != nullptr) return true;
+    // SIGINT and SIGTERM keep their own meaning: SDL would turn them into a close of the window.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The window's pixels are written directly: no 3D device just to copy a picture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        g_error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    // The largest whole scale that leaves room for the window's frame on the desktop.
+    int scale = 1;
+    SDL_Rect desk{};
+    if (SDL_GetDisplayUsableBounds(0, &desk) == 0)
+        scale = std::max(1, std::min(desk.w / kImageW, (desk.h - 64) / kImageH));
+    win_ = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            kImageW * scale, kImageH * scale, SDL_WINDOW_RESIZABLE);
+    if (win_ == nullptr) {
+        g_error = std::string("cannot open a window: ") + SDL_GetError();
+        close();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(win_, kImageW, kImageH);
+    SDL_StartTextInput();
+    valid_ = false;
+    return true;
+}
+
+void WindowDevice::close() {
+    if (win_ == nullptr) return;
+    SDL_DestroyWindow(win_);
+    win_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+void WindowDevice::closed() {
+    close();
+    std::exit(128 + SIGTERM);
+}
+
+// The picture goes straight into the window's own pixels, scaled by the largest whole number that
+// fits and centred; a change of the picture (a blink, a typed character) redraws only the rectangle
+// that changed.
+void WindowDevice::present(const Machine& m) {
+    if (!open()) return;
+    if (!same_picture(m, model_)) {
+        model_ = m;
+        for (auto& row : pictures_)
+            for (auto& p : row) p.reset();
+    }
+    const Uint64 t = SDL_GetTicks64();
+    BlinkPhase phase;
+    phase.text = (t / kTextBlinkMs) % 2 == 0;
+    phase.cursor = m.mode == Mode::Text && (t / kCursorMs) % 2 == 0;
+    std::optional<Image>& picture = pictures_[phase.text][phase.cursor];
+    if (!picture) picture = render(m, phase);
+
+    SDL_Surface* surface = SDL_GetWindowSurface(win_);
+    if (surface == nullptr) return;
+    if (surface->w != surface_w_ || surface->h != surface_h_) valid_ = false;  // resized meanwhile
+    surface_w_ = surface->w;
+    surface_h_ = surface->h;
+    int x0 = 0, y0 = 0, x1 = kImageW, y1 = kImageH;
+    if (valid_) {
+        // the bounding box of the pixels that differ
+        y0 = kImageH;
+        y1 = 0;
+        x0 = kImageW;
+        x1 = 0;
+        const std::size_t row = 3 * static_cast<std::size_t>(kImageW);
+        for (int y = 0; y < kImageH; ++y) {
+            const std::uint8_t* a = picture->rgb.data() + row * static_cast<std::size_t>(y);
+            const std::uint8_t* b = shown_.rgb.data() + row * static_cast<std::size_t>(y);
+            if (std::equal(a, a + row, b)) continue;
+            y0 = std::min(y0, y);
+            y1 = y + 1;
+            int l = 0, r = kImageW;
+            while (std::equal(a + 3 * l, a + 3 * l + 3, b + 3 * l)) ++l;
+            while (std::equal(a + 3 * r - 3, a + 3 * r, b + 3 * r - 3)) --r;
+            x0 = std::min(x0, l);
+            x1 = std::max(x1, r);
+        }
+        if (y1 == 0) return;
+    } else {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    }
+    draw(surface, *picture, x0, y0, x1, y1);
+    shown_ = *picture;
+    if (valid_) {
+        const int s = std::max(1, std::min(surface->w / kImageW, surface->h / kImageH));
+        const int ox = (surface->w - s * kImageW) / 2, oy = (surface->h - s * kImageH) / 2;
+        const SDL_Rect r{ox + s * x0, oy + s * y0, s * (x1 - x0), s * (y1 - y0)};
+        SDL_UpdateWindowSurfaceRects(win_, &r, 1);
+    } else {
+        SDL_UpdateWindowSurface(win_);
+        valid_ = true;
+    }
+}
+
+void WindowDevice::draw(SDL_Surface* surface, const Image& picture, int x0, int y0, int x1, int y1) {
+    const int s = std::max(1, std::min(surface->w / kImageW, surface->h / kImageH));
+    const int ox = (surface->w - s * kImageW) / 2, oy = (surface->h - s * kImageH) / 2;
+    // one rectangle for each run of equal colour along a row
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1;) {
+            const std::uint32_t rgb = picture.at(x, y);
+            int end = x + 1;
+            while (end < x1 && picture.at(end, y) == rgb) ++end;
+            SDL_Rect r{ox + s * x, oy + s * y, s * (end - x), s};
+            SDL_FillRect(surface, &r, SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16),
+                                                 static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb)));
+            x = end;
+        }
+    }
+}
+
+int WindowDevice::next_change(const Machine& m) const {
+    // The plot screen has neither a cursor nor blinking; on the text screen, blinking text changes
+    // with every second change of the cursor.
+    if (m.mode != Mode::Text) return -1;
+    return static_cast<int>(kCursorMs - SDL_GetTicks64() % kCursorMs) + 1;
+}
+
+void WindowDevice::handle(const SDL_Event& e, const Machine& m) {
+    switch (e.type) {
+        case SDL_QUIT:
+            closed();
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: closed();
+                case SDL_WINDOWEVENT_SHOWN: case SDL_WINDOWEVENT_EXPOSED: case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESTORED: case SDL_WINDOWEVENT_MAXIMIZED:
+                    valid_ = false;  // draw it all again
+                    break;
+                default: break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.scancode == SDL_SCANCODE_F12) {
+                if (!e.key.repeat) screenshot(m);
+            } else if (auto k = extended_key(e.key.keysym)) {
+                keys_.push_back(*k);
+            }
+            break;
+        case SDL_TEXTINPUT:
+            for (char32_t c : from_utf8(e.text.text))
+                if (c >= 0x20 && c != 0x7F) keys_.push_back(Key::chr(c));
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowDevice::screenshot(const Machine& m) {
+    const std::string path = screenshot_name();
+    if (write_png(render(m), path)) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, path.c_str());
+    else std::fprintf(stderr, "%s: cannot write %s\n", program_invocation_short_name, path.c_str());
+}
+
+Key WindowDevice::wait_key(const Machine& m) {
+    for (;;) {
+        if (!keys_.empty()) {
+            const Key k = keys_.front();
+            keys_.pop_front();
+            return k;
+        }
+        present(m);
+        SDL_Event e;
+        const int wait = next_change(m);
+        if (wait < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, wait)) handle(e, m);
+    }
+}
+
+void WindowDevice::pause(const Machine& m, double seconds) {
+    present(m);
+    if (!(seconds > 0)) return;
+    const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::min(seconds, 1e6) * 1000);
+    for (Uint64 now = SDL_GetTicks64(); now < end; now = SDL_GetTicks64()) {
+        int wait = static_cast<int>(end - now);
+        if (const int change = next_change(m); change >= 0) wait = std::min(wait, change);
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, wait)) handle(e, m);
+        present(m);
+    }
+}
+
+void WindowDevice::show(const Machine& m) {
+    present(m);
+    SDL_Event e;
+    while (win_ != nullptr && SDL_PollEvent(&e)) handle(e, m);
+}
+
+void WindowDevice::exec(const Machine&, const std::string& path) {
+    close();
+    std::fflush(stdout);
+    const std::string base = path.substr(path.find_last_of('/') + 1);
+    char* const argv[] = {const_cast<char*>(base.c_str()), nullptr};
+    ::execv(path.c_str(), argv);
+    // Not started: the window opens again with the next picture.
+}
+
+// The window goes with the program; the error line stays on standard output.
+void WindowDevice::error_stop(const Machine& m) {
+    if (win_ != nullptr) present(m);
+    const std::string line = m.row_text(m.row) + "\n";
+    std::fflush(stdout);
+    std::size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(1, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace
+
+// Under the leak checker: what SDL's system libraries keep until the process ends is not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+std::unique_ptr<Device> make_window_device() {
+    auto dev = std::make_unique<WindowDevice>();
+    if (!dev->open()) return nullptr;
+    return dev;
+}
+
+#else  // a build without SDL2
+
+std::unique_ptr<Device> make_window_device() { return nullptr; }
+
+#endif
+
+std::string window_error() {
+#if HAVE_SDL2
+    return g_error;
+#else
+    return "is not available in this build";
+#endif
+}

@@ -1,0 +1,332 @@
+// The real programs in tmux with the conventions of a terminal session: a screen without colours
+// (NO_COLOR, --color=never, a terminal that has none) keeps every highlight and table row apart, and
+// --log records the pages seen without changing the screen.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string run(const std::string& cmd) {
+    std::string out;
+    if (std::FILE* p = ::popen((cmd + " 2>/dev/null").c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+std::vector<std::string> lines_of(const std::string& s) {
+    std::vector<std::string> v;
+    std::stringstream ss(s);
+    for (std::string l; std::getline(ss, l);) v.push_back(l);
+    return v;
+}
+
+// One character of a captured line and how it was shown.
+struct Shown {
+    std::string ch;
+    bool bold = false, reverse = false;
+    bool coloured = false;  // a foreground or background other than the terminal's own
+};
+
+// capture-pane -e writes only the changes, so the state carries over from line to line.
+class StyleParser {
+public:
+    std::vector<Shown> line(const std::string& line) {
+        std::vector<Shown> out;
+        for (std::size_t i = 0; i < line.size();) {
+            if (line[i] == '\x1b') {
+                if (i + 1 < line.size() && line[i + 1] == '[') {
+                    std::size_t j = i + 2;
+                    while (j < line.size() && !(line[j] >= 0x40 && line[j] <= 0x7E)) ++j;
+                    if (j < line.size() && line[j] == 'm') apply(line.substr(i + 2, j - i - 2));
+                    i = j + 1;
+                } else {
+                    i += 3;  // a character set choice such as ESC ( B
+                }
+                continue;
+            }
+            const auto b = static_cast<unsigned char>(line[i]);
+            const std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
+            out.push_back(Shown{line.substr(i, n), bold_, reverse_, fg_ || bg_});
+            i += n;
+        }
+        return out;
+    }
+
+private:
+    void apply(const std::string& params) {
+        std::vector<int> p;
+        std::stringstream ss(params);
+        for (std::string t; std::getline(ss, t, ';');) p.push_back(t.empty() ? 0 : std::stoi(t));
+        if (p.empty()) p.push_back(0);
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            const int v = p[i];
+            if (v == 0) fg_ = bg_ = bold_ = reverse_ = false;
+            else if (v == 1) bold_ = true;
+            else if (v == 22) bold_ = false;
+            else if (v == 7) reverse_ = true;
+            else if (v == 27) reverse_ = false;
+            else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) fg_ = true;
+            else if (v == 39) fg_ = false;
+            else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107)) bg_ = true;
+            else if (v == 49) bg_ = false;
+            else if (v == 38 || v == 48) {
+                (v == 38 ? fg_ : bg_) = true;
+                i += i + 1 < p.size() && p[i + 1] == 5 ? 2 : 4;
+            }
+        }
+    }
+    bool fg_ = false, bg_ = false, bold_ = false, reverse_ = false;
+};
+
+// A detached tmux server of its own running one program in a directory of its own.
+class Tmux {
+public:
+    // `env` and `args` go around the program ("NO_COLOR=1", "--log session.txt").
+    Tmux(const std::string& program, const std::string& term, const std::string& env = "",
+         const std::string& args = "") {
+        static int n = 0;
+        const std::string id = std::to_string(::getpid()) + "-" + std::to_string(++n);
+        socket_ = "monotest-" + id;
+        dir_ = fs::path(TEST_OUTPUT_DIR) / ("mono-" + id);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        std::ofstream(dir_ / "run.sh") << "trap : INT\nunset NO_COLOR\nTERM=" << term << " " << env << " '"
+                                       << program << "' " << args << "\necho \"ended $?\"\nexec sleep 60\n";
+        run(tmux() + " -f /dev/null new-session -d -x 80 -y 25 -c '" + dir_.string() + "' 'sh run.sh'");
+    }
+    ~Tmux() { run(tmux() + " kill-server"); }
+
+    const fs::path& dir() const { return dir_; }
+    void keys(const std::string& names) { run(tmux() + " send-keys " + names); }
+    void type(const std::string& text) { run(tmux() + " send-keys -l -- '" + text + "'"); }
+    std::vector<std::string> text() { return lines_of(run(tmux() + " capture-pane -p")); }
+    // with the trailing blanks, which show reverse video too
+    std::string styled_raw() { return run(tmux() + " capture-pane -p -e -N"); }
+    std::vector<std::vector<Shown>> styled() {
+        std::vector<std::vector<Shown>> v;
+        StyleParser p;
+        for (const auto& l : lines_of(styled_raw())) v.push_back(p.line(l));
+        return v;
+    }
+    std::string screen() {
+        std::string s;
+        for (const auto& l : text()) s += l + "\n";
+        return s;
+    }
+    // Waits until `row` (from 1) starts with `expected`.
+    bool wait_row(int row, const std::string& expected, std::chrono::milliseconds within = 3000ms) {
+        const auto end = std::chrono::steady_clock::now() + within;
+        do {
+            const auto t = text();
+            const auto at = static_cast<std::size_t>(row - 1);
+            if (t.size() > at && t[at].rfind(expected, 0) == 0) return true;
+            std::this_thread::sleep_for(20ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+    // Waits until the reversed rows among `first`..`last` are exactly `row`; true if they are.
+    bool wait_reversed(int first, int last, int row, std::chrono::milliseconds within = 3000ms) {
+        const auto end = std::chrono::steady_clock::now() + within;
+        do {
+            if (reversed_rows(first, last) == std::vector<int>{row}) return true;
+            std::this_thread::sleep_for(20ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+    // The rows (from 1) among `first`..`last` whose first character shows in reverse video.
+    std::vector<int> reversed_rows(int first, int last) {
+        std::vector<int> v;
+        const auto rows = styled();
+        for (int r = first; r <= last && r <= static_cast<int>(rows.size()); ++r) {
+            const auto& row = rows[static_cast<std::size_t>(r - 1)];
+            if (!row.empty() && row[0].reverse) v.push_back(r);
+        }
+        return v;
+    }
+    std::string wait_end(std::chrono::milliseconds within = 3000ms) {
+        const auto end = std::chrono::steady_clock::now() + within;
+        do {
+            for (const auto& l : text())
+                if (l.rfind("ended ", 0) == 0) return l.substr(6);
+            std::this_thread::sleep_for(20ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return "";
+    }
+
+private:
+    std::string tmux() const { return "tmux -L " + socket_; }
+    std::string socket_;
+    fs::path dir_;
+};
+
+bool have_tmux() { return std::system("tmux -V > /dev/null 2>&1") == 0; }
+
+#define REQUIRE_TMUX() \
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed"
+
+constexpr const char* kBottom = "╚═════════════════════════════════════════════════════════╝";
+
+// Rows 1-24 of the menu: no colour anywhere, all bold (the menu's foregrounds are bright), reverse
+// video exactly on `highlighted`; 59 columns each.
+void expect_monochrome_menu(const std::vector<std::vector<Shown>>& rows, int highlighted,
+                            const std::string& what) {
+    ASSERT_GE(rows.size(), 24u) << what;
+    for (int r = 1; r <= 24; ++r) {
+        const auto& row = rows[static_cast<std::size_t>(r - 1)];
+        ASSERT_GE(row.size(), 59u) << what << ", row " << r;
+        int coloured = 0, plain = 0, wrong_reverse = 0;
+        for (std::size_t c = 0; c < 59; ++c) {
+            coloured += row[c].coloured;
+            plain += !row[c].bold;
+            wrong_reverse += row[c].reverse != (r == highlighted);
+        }
+        EXPECT_EQ(coloured, 0) << what << ", row " << r;
+        EXPECT_EQ(plain, 0) << what << ", row " << r << " should be bold";
+        EXPECT_EQ(wrong_reverse, 0) << what << ", row " << r << (r == highlighted ? " is" : " is not")
+                                    << " the highlight";
+    }
+}
+
+// A program's pages when the same keys come through a pipe.
+std::string piped_pages(const std::string& bin, const std::string& keys, const fs::path& dir) {
+    std::ofstream(dir / "keys.bin", std::ios::binary) << keys;
+    return run("cd '" + dir.string() + "' && '" + bin + "' < keys.bin");
+}
+
+}  // namespace
+
+TEST(TmuxMonochrome, MenuHighlightInReverseVideoWithoutColours) {
+    REQUIRE_TMUX();
+    struct Case {
+        const char* bin;
+        const char* term;
+        const char* env;
+        const char* args;
+    };
+    const Case cases[] = {
+        {CIRCUITS_BIN, "tmux-256color", "NO_COLOR=1", ""},
+        {LINES_BIN, "tmux-256color", "", "--color=never"},
+        {CIRCUITS_BIN, "screen", "NO_COLOR=yes", ""},  // eight colours
+        {LINES_BIN, "vt100", "", ""},                   // a terminal that has none
+    };
+    for (const Case& k : cases) {
+        const std::string what = std::string(k.bin) + " on " + k.term + " " + k.env + " " + k.args;
+        Tmux t(k.bin, k.term, k.env, k.args);
+        ASSERT_TRUE(t.wait_row(24, kBottom)) << what << "\n" << t.screen();
+        ASSERT_TRUE(t.wait_reversed(1, 25, 23)) << what << "\n" << t.styled_raw();
+        expect_monochrome_menu(t.styled(), 23, what);
+        EXPECT_NE(t.styled_raw().find("\x1b[7m"), std::string::npos) << what;
+        t.keys("Down");
+        EXPECT_TRUE(t.wait_reversed(1, 25, 7)) << what << ": Down moves the highlight to line 1";
+        expect_monochrome_menu(t.styled(), 7, what + ", after Down");
+        t.keys("Up");
+        EXPECT_TRUE(t.wait_reversed(1, 25, 23)) << what;
+    }
+}
+
+TEST(TmuxMonochrome, ColorAlwaysKeepsTheColoursDespiteNoColor) {
+    REQUIRE_TMUX();
+    Tmux t(CIRCUITS_BIN, "tmux-256color", "NO_COLOR=1", "--color=always");
+    ASSERT_TRUE(t.wait_row(24, kBottom)) << t.screen();
+    const auto rows = t.styled();
+    ASSERT_GE(rows.size(), 23u);
+    EXPECT_TRUE(rows[22][0].coloured && !rows[22][0].reverse) << t.styled_raw();
+    EXPECT_TRUE(rows[6][0].coloured);
+    EXPECT_NE(t.styled_raw().find("\x1b[46m"), std::string::npos) << "the cyan highlight\n" << t.styled_raw();
+}
+
+TEST(TmuxMonochrome, SelectionListAndTableRowsStayApart) {
+    REQUIRE_TMUX();
+    {
+        // circuits line 7, the complex numbers: its list of operations (rows 6-12) has one highlight,
+        // "Выход" at first
+        Tmux t(CIRCUITS_BIN, "tmux-256color", "NO_COLOR=1");
+        ASSERT_TRUE(t.wait_row(24, kBottom)) << t.screen();
+        t.keys("Home Down Down Down Down Down Down Enter");
+        ASSERT_TRUE(t.wait_row(2, "│          Действия над комплексными числами")) << t.screen();
+        ASSERT_TRUE(t.wait_reversed(1, 25, 12)) << t.styled_raw();
+        t.keys("Down");
+        EXPECT_TRUE(t.wait_reversed(1, 25, 6)) << t.styled_raw();
+        t.keys("Down");
+        EXPECT_TRUE(t.wait_reversed(1, 25, 7)) << t.styled_raw();
+    }
+    {
+        // circuits line 1: its table alternates yellow on blue and yellow on red
+        Tmux t(CIRCUITS_BIN, "tmux-256color", "NO_COLOR=1");
+        ASSERT_TRUE(t.wait_row(24, kBottom)) << t.screen();
+        t.keys("Down Enter");
+        for (const char* answer : {"1", "2", "30", "0", "0", "-1", "1"}) {
+            t.type(answer);
+            t.keys("Enter");
+        }
+        ASSERT_TRUE(t.wait_row(23, " Нужен график")) << t.screen();
+        const auto rows = t.styled();
+        ASSERT_GE(rows.size(), 22u);
+        for (int r = 1; r <= 22; ++r) {
+            const auto& row = rows[static_cast<std::size_t>(r - 1)];
+            ASSERT_GE(row.size(), 10u) << "row " << r;
+            const bool reversed = r >= 2 && (r - 2) % 2 == 1;  // row 1 is the heading, 2 is n=0
+            for (std::size_t c = 0; c < 10; ++c) {
+                EXPECT_EQ(row[c].reverse, reversed) << "row " << r << ", column " << c + 1;
+                EXPECT_TRUE(row[c].bold && !row[c].coloured) << "row " << r << ", column " << c + 1;
+            }
+        }
+    }
+}
+
+TEST(TmuxSessionLog, HoldsExactlyThePagesSeenAndLeavesTheScreenAlone) {
+    REQUIRE_TMUX();
+    // circuits line 9, the signal from its spectrum: one harmonic, its table, its plot; ended by
+    // Ctrl-C at the last question
+    const std::vector<const char*> answers = {"1", "1", "1", "1", "0", "2", "0"};
+    std::string bytes = "\033[H";
+    for (int i = 0; i < 8; ++i) bytes += "\033[B";
+    bytes += "\r";
+    for (const char* a : answers) bytes += std::string(a) + "\r";
+
+    Tmux plain(CIRCUITS_BIN, "tmux-256color");
+    Tmux logged(CIRCUITS_BIN, "tmux-256color", "", "--log session.txt");
+    ASSERT_TRUE(plain.wait_row(24, kBottom)) << plain.screen();
+    ASSERT_TRUE(logged.wait_row(24, kBottom)) << logged.screen();
+    EXPECT_EQ(logged.styled_raw(), plain.styled_raw()) << "the log changes nothing on the screen";
+
+    logged.keys("Home Down Down Down Down Down Down Down Down Enter");
+    for (const char* a : answers) {
+        logged.type(a);
+        logged.keys("Enter");
+    }
+    ASSERT_TRUE(logged.wait_row(2, " Повторить (Да-1, Нет-0)?")) << logged.screen();
+    logged.keys("C-c");
+    ASSERT_EQ(logged.wait_end(), "130") << logged.screen();
+
+    std::ifstream f(logged.dir() / "session.txt", std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    const std::string log = ss.str();
+    const std::size_t nl = log.find('\n');
+    ASSERT_NE(nl, std::string::npos) << log;
+    EXPECT_EQ(log.rfind("circuits 20", 0), 0u) << log.substr(0, nl);
+    const std::string pages = log.substr(nl + 1);
+    const std::string expected = piped_pages(CIRCUITS_BIN, bytes, logged.dir());
+    EXPECT_EQ(pages, expected) << "the pages of the same keys through a pipe, the last one included";
+    EXPECT_NE(pages.find("\n  3.14      u( 10 )=      0.0000\n"), std::string::npos) << "the table";
+    EXPECT_NE(pages.find("\n  График восстановленного сигнала u(wt)\n"), std::string::npos)
+        << "the plot's text grid";
+}

@@ -1,0 +1,405 @@
+// The window of the real program under a virtual X server: keys typed with xdotool reach the program
+// as the terminal's keys, the window shows the picture the pipe mode writes for the same keys, pixel
+// for pixel and at any whole scale, F12 saves that picture, and closing the window ends the program
+// as SIGTERM does.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if __has_include(<X11/Xlib.h>)
+#include <X11/Xlib.h>
+#define HAVE_XLIB_HEADERS 1
+#endif
+
+#include "shell/render.hpp"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string hex(std::uint32_t rgb) {
+    char s[16];
+    std::snprintf(s, sizeof s, "%06X", rgb);
+    return s;
+}
+
+bool on_path(const std::string& tool) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && ::access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+std::string read_file(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+bool eventually(const std::function<bool()>& ok, std::chrono::milliseconds limit = 10s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (ok()) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+// Starts argv in `dir` with DISPLAY set (if not empty), standard output and error to out and err.
+pid_t spawn(const std::vector<std::string>& argv, const fs::path& dir, const std::string& display,
+            const fs::path& out, const fs::path& err, int keep_fd = -1) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || o < 0 || e < 0) ::_exit(127);
+    ::dup2(in, 0);
+    ::dup2(o, 1);
+    ::dup2(e, 2);
+    for (int fd = 3; fd < 256; ++fd)
+        if (fd != keep_fd) ::close(fd);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+}
+
+// The exit status of pid, or -1 if it has not ended within `limit`.
+int wait_exit(pid_t pid, std::chrono::milliseconds limit) {
+    int status = -1, result = -1;
+    eventually(
+        [&] {
+            if (::waitpid(pid, &status, WNOHANG) != pid) return false;
+            result = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+            return true;
+        },
+        limit);
+    return result;
+}
+
+void stop(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    if (wait_exit(pid, 5s) < 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+}
+
+// A virtual X server whose screen is also a file (XWD) in `dir`.
+struct Xvfb {
+    pid_t pid = -1;
+    std::string display;
+    fs::path dir;
+
+    explicit Xvfb(const fs::path& d) : dir(d) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1400x850x24", "-fbdir",
+                     dir.string(), "-nolisten", "tcp"},
+                    dir, "", dir / "xvfb.out", dir / "xvfb.err", fds[1]);
+        ::close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c;
+        while (::poll(&p, 1, 10000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        if (!number.empty()) display = ":" + number;
+    }
+    ~Xvfb() { stop(pid); }
+
+    // The screen as 0xRRGGBB pixels.
+    struct Shot {
+        int width = 0, height = 0;
+        std::vector<std::uint32_t> px;
+        std::uint32_t at(int x, int y) const { return px[static_cast<std::size_t>(y * width + x)]; }
+    };
+    Shot shot() const {
+        Shot s;
+        const std::string d = read_file(dir / "Xvfb_screen0");
+        auto be32 = [&](std::size_t at) {
+            return (std::uint32_t{static_cast<unsigned char>(d[at])} << 24) |
+                   (std::uint32_t{static_cast<unsigned char>(d[at + 1])} << 16) |
+                   (std::uint32_t{static_cast<unsigned char>(d[at + 2])} << 8) |
+                   std::uint32_t{static_cast<unsigned char>(d[at + 3])};
+        };
+        if (d.size() < 100) return s;
+        const std::uint32_t header = be32(0), width = be32(16), height = be32(20), order = be32(28),
+                            bpp = be32(44), stride = be32(48), ncolors = be32(76);
+        const std::size_t start = header + 12 * static_cast<std::size_t>(ncolors);
+        if (bpp != 32 || d.size() < start + static_cast<std::size_t>(stride) * height) return s;
+        s.width = static_cast<int>(width);
+        s.height = static_cast<int>(height);
+        s.px.resize(static_cast<std::size_t>(width) * height);
+        for (std::uint32_t y = 0; y < height; ++y) {
+            for (std::uint32_t x = 0; x < width; ++x) {
+                const std::size_t at = start + static_cast<std::size_t>(y) * stride + 4 * x;
+                std::uint32_t v = be32(at);
+                if (order == 0) v = __builtin_bswap32(v);  // least significant byte first
+                s.px[static_cast<std::size_t>(y) * width + x] = v & 0xFFFFFF;
+            }
+        }
+        return s;
+    }
+};
+
+std::string run(const std::string& display, const std::string& cmd) {
+    std::string out;
+    if (FILE* p = ::popen(("DISPLAY=" + display + " " + cmd + " 2>/dev/null").c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        ::pclose(p);
+    }
+    return out;
+}
+
+Image read_png(const fs::path& path) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    Image img;
+    img.width = img.height = 0;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return img;
+    png.format = PNG_FORMAT_RGB;
+    img.rgb.resize(PNG_IMAGE_SIZE(png));
+    if (png_image_finish_read(&png, nullptr, img.rgb.data(), 0, nullptr)) {
+        img.width = static_cast<int>(png.width);
+        img.height = static_cast<int>(png.height);
+    }
+    return img;
+}
+
+// The picture of the last page that the pipe mode writes for `input`.
+Image pipe_picture(const fs::path& dir, const std::string& input) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "in.txt", std::ios::binary) << input;
+    const std::string cmd =
+        "cd '" + dir.string() + "' && '" CIRCUITS_BIN "' --png . < in.txt > out.txt 2> err.txt";
+    if (std::system(cmd.c_str()) != 0) return {};
+    fs::path last;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().extension() == ".png" && e.path() > last) last = e.path();
+    return read_png(last);
+}
+
+struct Geometry {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The picture in the window at g, one pixel for each scale x scale square.
+Image picture_in(const Xvfb::Shot& s, const Geometry& g) {
+    Image img;
+    const int scale = std::max(1, std::min(g.w / kImageW, g.h / kImageH));
+    const int ox = g.x + (g.w - scale * kImageW) / 2, oy = g.y + (g.h - scale * kImageH) / 2;
+    img.rgb.resize(3 * static_cast<std::size_t>(kImageW) * kImageH);
+    for (int y = 0; y < kImageH; ++y) {
+        for (int x = 0; x < kImageW; ++x) {
+            const int sx = ox + scale * x, sy = oy + scale * y;
+            const std::uint32_t v = sx < s.width && sy < s.height ? s.at(sx, sy) : 0;
+            const std::size_t i = 3 * (static_cast<std::size_t>(y) * kImageW + static_cast<std::size_t>(x));
+            img.rgb[i] = static_cast<std::uint8_t>(v >> 16);
+            img.rgb[i + 1] = static_cast<std::uint8_t>(v >> 8);
+            img.rgb[i + 2] = static_cast<std::uint8_t>(v);
+        }
+    }
+    return img;
+}
+
+// Whether the window at g shows `img` at a whole scale, centred, with black around it.
+::testing::AssertionResult shows(const Xvfb::Shot& s, const Geometry& g, const Image& img) {
+    const int scale = std::min(g.w / kImageW, g.h / kImageH);
+    if (scale < 1 || s.width < g.x + g.w || s.height < g.y + g.h) return ::testing::AssertionFailure() << "no window";
+    const int ox = g.x + (g.w - scale * kImageW) / 2, oy = g.y + (g.h - scale * kImageH) / 2;
+    for (int y = 0; y < scale * kImageH; ++y)
+        for (int x = 0; x < scale * kImageW; ++x)
+            if (s.at(ox + x, oy + y) != img.at(x / scale, y / scale))
+                return ::testing::AssertionFailure() << "pixel " << x / scale << "," << y / scale << " at scale "
+                                                     << scale << ": " << hex(s.at(ox + x, oy + y)) << " instead of "
+                                                     << hex(img.at(x / scale, y / scale));
+    if (ox > g.x && s.at(g.x, g.y) != 0) return ::testing::AssertionFailure() << "no black border";
+    return ::testing::AssertionSuccess();
+}
+
+// Asks the window to close, as a window manager's close button does.
+bool close_window(const std::string& display, unsigned long window) {
+#if HAVE_XLIB_HEADERS
+    // libX11 comes with SDL2; it is loaded here so that the tests need no X11 library to link.
+    void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
+    if (x11 == nullptr) return false;
+    auto open = reinterpret_cast<Display* (*)(const char*)>(::dlsym(x11, "XOpenDisplay"));
+    auto atom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(::dlsym(x11, "XInternAtom"));
+    auto send = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(::dlsym(x11, "XSendEvent"));
+    auto close = reinterpret_cast<int (*)(Display*)>(::dlsym(x11, "XCloseDisplay"));
+    Display* d = open && atom && send && close ? open(display.c_str()) : nullptr;
+    if (d == nullptr) return false;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = atom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(atom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    const bool sent = send(d, window, False, NoEventMask, &e) != 0;
+    close(d);  // flushes
+    return sent;
+#else
+    (void)display;
+    (void)window;
+    return false;
+#endif
+}
+
+}  // namespace
+
+TEST(WindowE2E, KeysPicturesScreenshotsResizeAndClose) {
+    if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    const fs::path dir = fs::path(TEST_OUTPUT_DIR) / ("window-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "x");
+    fs::create_directories(dir / "run");
+    Xvfb x(dir / "x");
+    ASSERT_FALSE(x.display.empty()) << read_file(dir / "x" / "xvfb.err");
+
+    pid_t prog = spawn({CIRCUITS_BIN, "--window"}, dir / "run", x.display, dir / "run" / "out.txt",
+                       dir / "run" / "err.txt");
+    std::string id;
+    const bool found = eventually([&] {
+        id = run(x.display, "xdotool search --onlyvisible --name '^circuits$'");
+        if (const auto nl = id.find('\n'); nl != std::string::npos) id.resize(nl);
+        int status = 0;
+        if (::waitpid(prog, &status, WNOHANG) == prog) {
+            prog = -1;
+            return true;
+        }
+        return !id.empty();
+    });
+    if (prog < 0) {
+        const std::string err = read_file(dir / "run" / "err.txt");
+        if (err.find("not available in this build") != std::string::npos) GTEST_SKIP() << err;
+        FAIL() << "the program ended: " << err;
+    }
+    ASSERT_TRUE(found) << "no window";
+    struct Guard {
+        pid_t& pid;
+        ~Guard() { stop(pid); }
+    } guard{prog};
+
+    auto geometry = [&] {
+        Geometry g;
+        std::stringstream ss(run(x.display, "xdotool getwindowgeometry --shell " + id));
+        for (std::string line; std::getline(ss, line);) {
+            const auto eq = line.find('=');
+            if (eq == std::string::npos) continue;
+            const std::string key = line.substr(0, eq);
+            const int v = std::atoi(line.c_str() + eq + 1);
+            if (key == "X") g.x = v;
+            if (key == "Y") g.y = v;
+            if (key == "WIDTH") g.w = v;
+            if (key == "HEIGHT") g.h = v;
+        }
+        return g;
+    };
+    run(x.display, "xdotool windowfocus --sync " + id);
+
+    // Each step: xdotool's keys, and the same keys as pipe-mode bytes. xdotool types a letter that
+    // the keyboard map lacks by mapping it onto a spare key for a moment, and a busy machine can
+    // see the key before the new map, as no key at all: such a step is sent again while the window
+    // still shows the picture before it.
+    struct Step {
+        std::string xdotool, bytes;
+        bool remapped = false;
+    };
+    const Step steps[] = {
+        {"key --delay 20 End Up Up Prior Down Down", "\033[F\033[A\033[A\033[5~\033[B\033[B"},  // menu line 3
+        {"key Return", "\r"},                                       // its first entry prompt
+        {"type 'Ж'", "Ж", true},                                    // Cyrillic through text input
+        {"type 'ж'", "ж", true},
+        {"type --delay 20 '1,5'", "1,5"},
+        {"key --delay 20 BackSpace BackSpace Home", "\x7f\x7f\033[H"},
+    };
+    std::string bytes;
+    Image before;
+    int n = 0;
+    for (const Step& step : steps) {
+        ++n;
+        bytes += step.bytes;
+        const Image want = pipe_picture(dir / ("pipe-" + std::to_string(n)), bytes);
+        ASSERT_EQ(want.width, kImageW) << "no pipe picture for step " << n;
+        // the cursor blinks: the picture without it comes round twice a quarter second
+        const Geometry g = geometry();
+        ::testing::AssertionResult last = ::testing::AssertionFailure();
+        Xvfb::Shot shot;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            run(x.display, "xdotool " + step.xdotool);
+            const auto sent = std::chrono::steady_clock::now();
+            bool lost = false;
+            eventually(
+                [&] {
+                    if ((last = shows(shot = x.shot(), g, want))) return true;
+                    lost = step.remapped && std::chrono::steady_clock::now() - sent > 2s && shows(shot, g, before);
+                    return lost;
+                },
+                5s);
+            if (!lost) break;
+        }
+        EXPECT_TRUE(last) << "step " << n << ": " << step.xdotool;
+        if (!last) {
+            write_png(want, (dir / ("want-" + std::to_string(n) + ".png")).string());
+            write_png(picture_in(shot, g), (dir / ("shown-" + std::to_string(n) + ".png")).string());
+        }
+        before = want;
+
+        if (n == 1) {
+            // F12: a screenshot of the picture, named by the time, never a key for the program
+            run(x.display, "xdotool key F12");
+            fs::path shot;
+            eventually([&] {
+                for (const auto& e : fs::directory_iterator(dir / "run"))
+                    if (e.path().extension() == ".png") shot = e.path();
+                return !shot.empty() && read_png(shot).width == kImageW;
+            });
+            ASSERT_FALSE(shot.empty()) << "F12 saved nothing";
+            EXPECT_TRUE(std::regex_match(shot.filename().string(), std::regex(R"(screen-\d{8}-\d{6}-\d{3}\.png)")))
+                << shot;
+            EXPECT_EQ(read_png(shot), want);
+
+            // the window opened at the scale that fits the screen (1); a larger one shows twice the
+            // pixels, centred
+            run(x.display, "xdotool windowmove --sync " + id + " 0 0 windowsize --sync " + id + " 1300 830");
+            const Geometry big = geometry();
+            ASSERT_EQ(big.w, 1300);
+            eventually([&] { return bool(last = shows(x.shot(), big, want)); }, 5s);
+            EXPECT_TRUE(last) << "at 1300x830";
+        }
+    }
+
+#if HAVE_XLIB_HEADERS
+    ASSERT_TRUE(close_window(x.display, std::stoul(id)));
+    EXPECT_EQ(wait_exit(prog, 5s), 128 + SIGTERM);
+    prog = -1;
+#endif
+}

@@ -1,0 +1,185 @@
+// A real terminal for the tests: one pane of a detached tmux server of its own (a socket per pane),
+// started in a fresh directory, with its text and state read back through tmux.
+#pragma once
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tmux_pane {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+inline std::string shell(const std::string& cmd) {
+    std::string out;
+    if (std::FILE* p = ::popen((cmd + " 2>/dev/null").c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+inline bool have_tmux() { return std::system("tmux -V > /dev/null 2>&1") == 0; }
+
+inline std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+inline std::string read_file(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+inline void write_script(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+    fs::permissions(p, fs::perms::owner_all);
+}
+
+// Waits until `ready` holds or `within` has passed; the last answer of `ready`.
+inline bool eventually(const std::function<bool()>& ready, std::chrono::milliseconds within = 5000ms) {
+    const auto end = std::chrono::steady_clock::now() + within;
+    for (;;) {
+        if (ready()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(25ms);
+    }
+}
+
+// The parent process id of `pid`, from /proc; -1 if it is gone.
+inline int parent_of(int pid) {
+    const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::stringstream ss(stat.substr(close + 2));
+    char state;
+    int ppid = -1;
+    ss >> state >> ppid;
+    return ppid;
+}
+
+// The process ids whose parent is `pid`.
+inline std::vector<int> children_of(int pid) {
+    std::vector<int> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const int p = std::stoi(name);
+        if (parent_of(p) == pid) out.push_back(p);
+    }
+    return out;
+}
+
+class Pane {
+public:
+    // A `width` x `height` pane; nothing runs in it before start().
+    Pane(const std::string& name, int width, int height) : width_(width), height_(height) {
+        static int n = 0;
+        const std::string id = name + "-" + std::to_string(::getpid()) + "-" + std::to_string(++n);
+        socket_ = "ct-" + id;
+        dir = fs::path(TEST_OUTPUT_DIR) / ("tmux-" + id);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~Pane() {
+        shell(tmux() + " kill-server");
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    Pane(const Pane&) = delete;
+    Pane& operator=(const Pane&) = delete;
+
+    // Runs `command` (a shell command line) as the pane's command in `dir`. The pane stays when it
+    // ends, but what was written just before the end may be lost with the terminal: a test that reads
+    // the last picture keeps a shell running after the program (then_report).
+    void start(const std::string& command) {
+        shell(tmux() + " -f /dev/null new-session -d -x " + std::to_string(width_) + " -y " + std::to_string(height_) +
+              " -c " + quoted(dir.string()) + " " + quoted(command) + " \\; set-option -g remain-on-exit on");
+    }
+    // Runs the shell script `text` (written to dir/run.sh) as the pane's command.
+    void start_script(const std::string& text) {
+        write_script(dir / "run.sh", text);
+        start("exec sh ./run.sh");
+    }
+
+    void keys(const std::string& names) { shell(tmux() + " send-keys " + names); }
+    void type(const std::string& text) { shell(tmux() + " send-keys -l " + quoted(text)); }
+    void resize(int width, int height) {
+        shell(tmux() + " resize-window -x " + std::to_string(width) + " -y " + std::to_string(height));
+    }
+
+    std::vector<std::string> text() {
+        std::vector<std::string> v;
+        std::stringstream ss(shell(tmux() + " capture-pane -p"));
+        for (std::string l; std::getline(ss, l);) v.push_back(l);
+        return v;
+    }
+    std::string screen() {
+        std::string s;
+        for (const auto& l : text()) s += l + "\n";
+        return s;
+    }
+    bool shows(const std::string& part) { return screen().find(part) != std::string::npos; }
+    bool wait_shows(const std::string& part, std::chrono::milliseconds within = 5000ms) {
+        return eventually([&] { return shows(part); }, within);
+    }
+    std::string format(const std::string& f) {
+        std::string s = shell(tmux() + " display -p " + quoted(f));
+        while (!s.empty() && s.back() == '\n') s.pop_back();
+        return s;
+    }
+    int pane_pid() {
+        const std::string s = format("#{pane_pid}");
+        return s.empty() ? -1 : std::atoi(s.c_str());
+    }
+    std::string file(const std::string& name) const { return read_file(dir / name); }
+    bool wait_file(const std::string& name, std::chrono::milliseconds within = 5000ms) const {
+        return eventually([&] { return fs::exists(dir / name); }, within);
+    }
+
+    fs::path dir;
+
+private:
+    std::string tmux() const { return "tmux -L " + socket_; }
+    std::string socket_;
+    int width_, height_;
+};
+
+// A script for start_script(): runs `command` under a shell that outlives it (a Ctrl-C meant for the
+// program does not end the shell), then records the exit status in status.txt and the terminal
+// modes left behind in stty.txt, and stays, so that the pane keeps its last picture.
+inline std::string then_report(const std::string& command) {
+    return "trap : INT\n" + command +
+           "\nstatus=$?\nstty -a > stty.tmp; mv stty.tmp stty.txt\necho \"ended $status\"\n"
+           "echo $status > status.tmp; mv status.tmp status.txt\nexec sleep 600\n";
+}
+
+// The terminal modes `stty -a` lists ("-icanon" when off): is `mode` on?
+inline bool mode_on(const std::string& stty, const std::string& mode) {
+    std::stringstream words(stty);
+    for (std::string w; words >> w;)
+        if (w == mode) return true;
+    return false;
+}
+
+// What a program finds after ours: the line discipline as a shell leaves it.
+inline constexpr const char* kSaneModes[] = {"icanon", "echo", "isig", "icrnl", "opost"};
+
+}  // namespace tmux_pane
