@@ -48,8 +48,8 @@ fs::path fresh_dir(const std::string& name) {
 }
 
 // The file descriptors above 2 that the launcher found open ("12 -> /dev/pts/3"), its own script
-// left out, `dir` written as "DIR" and the pane's terminal as "/dev/pts/N". What the shell itself keeps open is compared with a control:
-// the launcher started directly, not through the program.
+// left out, `dir` written as "DIR" and the pane's terminal as "/dev/pts/N". What the shell itself
+// keeps open is compared with a control: the launcher started directly, not through the program.
 std::vector<std::string> open_fds(const std::string& listing, const fs::path& dir) {
     std::vector<std::string> out;
     std::stringstream ss(listing);
@@ -134,6 +134,7 @@ TEST(Launcher, OnlyTheOneInTheCurrentDirectoryIsStarted) {
     const Case cases[] = {
         {"none here, one on PATH", true, false, false},
         {"one here that may not be run, one on PATH", true, true, false},
+        {"a directory of that name here, one on PATH", true, false, false},
     };
     for (const Case& c : cases) {
         const fs::path dir = fresh_dir("launch-none"), elsewhere = fresh_dir("launch-path");
