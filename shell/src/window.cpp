@@ -136,6 +136,14 @@ bool WindowDevice::open() {
         g_error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    // With no display SDL falls back on drivers whose windows nobody sees, unless asked for them.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
+        g_error = "cannot open a window: no display could be reached (DISPLAY, WAYLAND_DISPLAY)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+        return false;
+    }
     // The largest whole scale that leaves room for the window's frame on the desktop.
     int scale = 1;
     SDL_Rect desk{};

@@ -1,12 +1,13 @@
 // Pictures of the machine: cells of 8x16 glyphs in the text palette, blinking, the cursor, the doubled
 // plot screen, the font, PNG files, and the pipe's pictures of its pages.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
-#include <fcntl.h>
 #include <set>
 #include <string>
 
@@ -23,6 +24,12 @@ namespace {
 std::string output_path(const std::string& name) {
     fs::create_directories(TEST_OUTPUT_DIR);
     return std::string(TEST_OUTPUT_DIR) + "/" + name;
+}
+
+std::string hex(std::uint32_t rgb) {
+    char s[16];
+    std::snprintf(s, sizeof s, "%06X", rgb);
+    return s;
 }
 
 std::uint64_t fnv1a(const Image& img) {
@@ -56,7 +63,7 @@ Image read_png(const std::string& path) {
             const std::uint32_t got = img.at(8 * (col - 1) + x, 16 * (row - 1) + y);
             if (got != want)
                 return ::testing::AssertionFailure() << "cell " << row << "," << col << " pixel " << x << "," << y
-                                                     << ": " << std::hex << got << " instead of " << want;
+                                                     << ": " << hex(got) << " instead of " << hex(want);
         }
     }
     return ::testing::AssertionSuccess();

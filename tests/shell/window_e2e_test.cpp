@@ -360,7 +360,8 @@ TEST(WindowE2E, KeysPicturesScreenshotsResizeAndClose) {
             eventually(
                 [&] {
                     if ((last = shows(shot = x.shot(), g, want))) return true;
-                    lost = step.remapped && std::chrono::steady_clock::now() - sent > 2s && shows(shot, g, before);
+                    lost = step.remapped && !before.rgb.empty() && std::chrono::steady_clock::now() - sent > 2s &&
+                           shows(shot, g, before);
                     return lost;
                 },
                 5s);
@@ -374,21 +375,24 @@ TEST(WindowE2E, KeysPicturesScreenshotsResizeAndClose) {
         before = want;
 
         if (n == 1) {
-            // F12: a screenshot of the picture, named by the time, never a key for the program
+            // opened at the largest whole scale that fits the screen
+            EXPECT_EQ(g.w, kImageW);
+            EXPECT_EQ(g.h, kImageH);
+
+            // F12: the picture as a file named by the time
             run(x.display, "xdotool key F12");
-            fs::path shot;
+            fs::path saved;
             eventually([&] {
                 for (const auto& e : fs::directory_iterator(dir / "run"))
-                    if (e.path().extension() == ".png") shot = e.path();
-                return !shot.empty() && read_png(shot).width == kImageW;
+                    if (e.path().extension() == ".png") saved = e.path();
+                return !saved.empty() && read_png(saved).width == kImageW;
             });
-            ASSERT_FALSE(shot.empty()) << "F12 saved nothing";
-            EXPECT_TRUE(std::regex_match(shot.filename().string(), std::regex(R"(screen-\d{8}-\d{6}-\d{3}\.png)")))
-                << shot;
-            EXPECT_EQ(read_png(shot), want);
+            ASSERT_FALSE(saved.empty()) << "F12 saved nothing";
+            EXPECT_TRUE(std::regex_match(saved.filename().string(), std::regex(R"(screen-\d{8}-\d{6}-\d{3}\.png)")))
+                << saved;
+            EXPECT_EQ(read_png(saved), want);
 
-            // the window opened at the scale that fits the screen (1); a larger one shows twice the
-            // pixels, centred
+            // a larger window shows twice the pixels, centred
             run(x.display, "xdotool windowmove --sync " + id + " 0 0 windowsize --sync " + id + " 1300 830");
             const Geometry big = geometry();
             ASSERT_EQ(big.w, 1300);

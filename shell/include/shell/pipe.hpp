@@ -7,7 +7,7 @@
 #include "shell/device.hpp"
 
 struct PipeOptions {
-    std::string png_dir;  // where plot pages are also written as PNG ("" for none)
+    std::string png_dir;  // where every page is also written as PNG ("" for none)
 };
 
 std::unique_ptr<Device> make_pipe_device(const PipeOptions& options, int in_fd = 0, int out_fd = 1);
