@@ -46,7 +46,8 @@ for t in "${targets[@]}"; do
         grep -E '^stat::number_of_executed_units' "$build/$t.log" | sed "s/^/fuzz: $t /" >&2
     else
         echo "fuzz: $t FAILED, see $build/$t.log and $build/crashes/" >&2
-        grep -E -A15 'check failed|ERROR: libFuzzer|ERROR: AddressSanitizer|runtime error' "$build/$t.log" | head -40 >&2
+        grep -E -A15 'check failed|ERROR: (libFuzzer|AddressSanitizer)|runtime error' "$build/$t.log" |
+            head -40 >&2
         failed+=("$t")
     fi
 done

@@ -38,3 +38,8 @@ INSTANTIATE_TEST_SUITE_P(MenuLine, CircuitsRandomSessions, testing::Range(1, 17)
                          [](const testing::TestParamInfo<int>& i) {
                              return std::to_string(i.param) + "_" + kCalculators[i.param - 1].name;
                          });
+
+TEST(CircuitsProgramSessions, MenuAndCalculatorsEndOnlyAsTheProgramMay) {
+    random_session::check_program({"circuits (menu)", [](Console& con) { run_menu(con, circuits::program()); }},
+                                  3'000'000ull);
+}

@@ -38,3 +38,8 @@ INSTANTIATE_TEST_SUITE_P(MenuLine, LinesRandomSessions, testing::Range(1, 17),
                          [](const testing::TestParamInfo<int>& i) {
                              return std::to_string(i.param) + "_" + kCalculators[i.param - 1].name;
                          });
+
+TEST(LinesProgramSessions, MenuAndCalculatorsEndOnlyAsTheProgramMay) {
+    random_session::check_program({"lines (menu)", [](Console& con) { run_menu(con, lines::program()); }},
+                                  4'000'000ull);
+}

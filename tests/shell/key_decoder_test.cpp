@@ -48,6 +48,7 @@ TEST(KeyDecoder, ReadsEndingAnywhereGiveTheSameKeys) {
     for (std::string_view bytes : {"1\r\n\r\n2\r\n", "\033[24~й\033OP\r\n", "\033Ox\xD0\x92\xE2\x95\x94"}) {
         const std::vector<Key> whole = decode_keys(bytes);
         for (std::size_t at = 0; at <= bytes.size(); ++at)
-            EXPECT_EQ(split_decode(bytes, at), whole) << testing::PrintToString(std::string(bytes)) << " split at " << at;
+            EXPECT_EQ(split_decode(bytes, at), whole)
+                << testing::PrintToString(std::string(bytes)) << " split at " << at;
     }
 }

@@ -41,7 +41,8 @@ std::string stray_launcher(const fs::path& marker) {
 
 fs::path fresh_dir(const std::string& name) {
     static int n = 0;
-    const fs::path d = fs::path(TEST_OUTPUT_DIR) / (name + "-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
+    const std::string id = std::to_string(::getpid()) + "-" + std::to_string(++n);
+    const fs::path d = fs::path(TEST_OUTPUT_DIR) / (name + "-" + id);
     fs::remove_all(d);
     fs::create_directories(d);
     return d;
@@ -125,25 +126,26 @@ TEST(Launcher, PipeModeStartsItInPlaceOfTheProgram) {
 }
 
 TEST(Launcher, OnlyTheOneInTheCurrentDirectoryIsStarted) {
+    // Always one on PATH that would run; in the current directory none that can be started.
+    enum class Here { Nothing, NotExecutable, Directory };
     struct Case {
         const char* what;
-        bool on_path;      // a trasn.exe in a directory on PATH
-        bool here;         // a trasn.exe in the current directory
-        bool executable;   // ... that may be run
+        Here here;
     };
     const Case cases[] = {
-        {"none here, one on PATH", true, false, false},
-        {"one here that may not be run, one on PATH", true, true, false},
-        {"a directory of that name here, one on PATH", true, false, false},
+        {"nothing here", Here::Nothing},
+        {"a trasn.exe here that may not be run", Here::NotExecutable},
+        {"a directory trasn.exe here", Here::Directory},
     };
     for (const Case& c : cases) {
         const fs::path dir = fresh_dir("launch-none"), elsewhere = fresh_dir("launch-path");
         const fs::path marker = elsewhere / "ran.txt";
-        if (c.on_path) write_script(elsewhere / "trasn.exe", stray_launcher(marker));
-        if (c.here) {
+        write_script(elsewhere / "trasn.exe", stray_launcher(marker));
+        if (c.here == Here::NotExecutable) {
             std::ofstream(dir / "trasn.exe") << stray_launcher(marker);
-            fs::permissions(dir / "trasn.exe", c.executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+            fs::permissions(dir / "trasn.exe", fs::perms::owner_read | fs::perms::owner_write);
         }
+        if (c.here == Here::Directory) fs::create_directory(dir / "trasn.exe");
         const Ended e = run_piped(CIRCUITS_BIN, dir, elsewhere.string());
         EXPECT_EQ(e.status, 53) << c.what;
         EXPECT_NE(e.out.find("Error 53  at pgm-ctr: 0"), std::string::npos) << c.what << "\n" << e.out;

@@ -1,6 +1,7 @@
 // The terminal after the program: whatever ends it (a stop signal in the menu, at a prompt or on the
 // plot screen, or an error stop), the pane is back on its normal screen with the line discipline a
-// shell needs; and a pane resized during a prompt shows that prompt right at every size.
+// shell needs. A terminal that goes away takes the program with it, and a pane resized during a
+// prompt shows that prompt right at every size.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -21,7 +22,9 @@ namespace {
 
 constexpr const char* kMenuBottom = "╚═════════════════════════════════════════════════════════╝";
 
-std::string under_shell(const char* bin) { return tmux_pane::then_report("TERM=tmux-256color " + tmux_pane::quoted(bin)); }
+std::string under_shell(const char* bin) {
+    return tmux_pane::then_report("TERM=tmux-256color " + tmux_pane::quoted(bin));
+}
 
 // The terminal as the program left it: normal screen, cursor shown, keypad off, sane modes.
 void expect_restored(Pane& p, const std::string& what) {
@@ -135,6 +138,30 @@ TEST(TerminalRestore, ErrorStopLineStaysReadable) {
         ASSERT_FALSE(rows.empty());
         EXPECT_EQ(rows[0], c.line) << c.what << ": the error line opens the normal screen\n" << p.screen();
         EXPECT_EQ(rows.size() > 1 ? rows[1] : "", "ended " + std::to_string(c.status)) << c.what;
+    }
+}
+
+TEST(TerminalRestore, ClosedTerminalEndsTheProgram) {
+    REQUIRE_TMUX();
+    // The hang-up signal as the terminal sends it, and ignored (nohup): then the end of input ends it.
+    for (const char* start : {"", "trap '' HUP; "}) {
+        for (const bool at_prompt : {false, true}) {
+            const std::string what =
+                std::string(*start ? "hang-up ignored" : "hang-up") + (at_prompt ? ", at a prompt" : ", in the menu");
+            Pane p("hangup", 80, 25);
+            p.start(std::string(start) + "TERM=tmux-256color exec " + tmux_pane::quoted(CIRCUITS_BIN));
+            ASSERT_TRUE(p.wait_shows(kMenuBottom)) << what << "\n" << p.screen();
+            if (at_prompt) {
+                p.keys("Down Enter");
+                ASSERT_TRUE(p.wait_shows("Uo=?")) << what << "\n" << p.screen();
+            }
+            const int pid = p.pane_pid();
+            ASSERT_GT(pid, 0);
+            p.close();
+            EXPECT_TRUE(tmux_pane::eventually([&] { return tmux_pane::ended(pid); }, 3000ms))
+                << what << ": the program outlived its terminal";
+            if (!tmux_pane::ended(pid)) ::kill(pid, SIGKILL);
+        }
     }
 }
 

@@ -1,9 +1,10 @@
-// Random sessions: a calculator played by a student who types anything at all.
+// Random sessions: a calculator, or a whole program from its menu, played by a student who types
+// anything at all.
 //
 // Each session is a seeded script of answers (drawn from a grammar of numbers and non-numbers) and
 // keys, played through the scripted front-end. A session may end only as the program may end: the
-// calculator returns to the menu (plot screen left, background 0), the script runs out, or a fault of
-// the runtime (5, 6, 9 or 11) stops it. At every wait the machine must hold a cursor on the screen and
+// calculator returns to the menu (plot screen left, background 0), the script runs out, a fault of
+// the runtime (5, 6, 9 or 11) stops it, or (the whole program) "Выход" starts the launcher. At every wait the machine must hold a cursor on the screen and
 // colours in range; no page may show a NaN or an infinity; and a calculator must not compute or redraw
 // without end: a watchdog stops the session after a time limit, and a device call count catches a
 // calculator that keeps redrawing without ever waiting for a key.
@@ -31,6 +32,7 @@ namespace random_session {
 
 using Calculator = void (*)(Console&);
 
+// A calculator, or a whole program (its menu).
 struct Entry {
     const char* name;
     Calculator calculator;
@@ -105,13 +107,32 @@ public:
     // Some start by moving through a selection list, as calculators with a list of operations need.
     std::vector<Step> script(int max_steps) {
         std::vector<Step> steps;
-        const int style = rng_.below(3);
         if (rng_.below(100) < 35) {
-            static const Key moves[] = {keys::Down, keys::Down, keys::Down, keys::Up, keys::Home, keys::PgUp, keys::End};
+            static const Key moves[] = {keys::Down, keys::Down, keys::Down, keys::Up,
+                                        keys::Home, keys::PgUp, keys::End};
             for (int i = rng_.below(7); i >= 0; --i) steps.push_back(Step{Step::Press, "", rng_.pick(moves)});
             steps.push_back(Step{Step::Press, "", keys::Enter});
         }
-        const int n = 1 + rng_.below(max_steps);
+        add_steps(steps, 1 + rng_.below(max_steps), rng_.below(3));
+        return steps;
+    }
+
+    // A visit of the whole program: a few rounds of moving through the menu to some line and taking
+    // that calculator through a dialogue.
+    std::vector<Step> program_script(int max_rounds, int max_steps) {
+        std::vector<Step> steps;
+        const int style = rng_.below(3);
+        for (int r = 1 + rng_.below(max_rounds); r > 0; --r) {
+            const Key move = rng_.below(100) < 70 ? keys::Down : keys::Up;
+            for (int i = rng_.below(17); i > 0; --i) steps.push_back(Step{Step::Press, "", move});
+            if (rng_.below(100) < 10) steps.push_back(Step{Step::Press, "", rng_.below(2) ? keys::Home : keys::PgDn});
+            steps.push_back(Step{Step::Press, "", keys::Enter});
+            add_steps(steps, 1 + rng_.below(max_steps), style);
+        }
+        return steps;
+    }
+
+    void add_steps(std::vector<Step>& steps, int n, int style) {
         for (int i = 0; i < n; ++i) {
             if (rng_.below(100) >= (style == 0 ? 90 : 78)) {
                 steps.push_back(Step{Step::Press, "", key()});
@@ -123,9 +144,9 @@ public:
                 steps.push_back(Step{Step::Type, answer(), {}});
                 steps.push_back(Step{Step::Press, "", rng_.pick(edits)});
             }
-            steps.push_back(Step{Step::Answer, style == 0 && rng_.below(100) < 75 ? sensible() : style == 2 ? wild() : answer(), {}});
+            const bool plain = style == 0 && rng_.below(100) < 75;
+            steps.push_back(Step{Step::Answer, plain ? sensible() : style == 2 ? wild() : answer(), {}});
         }
-        return steps;
     }
 
     std::string sensible() {
@@ -143,14 +164,17 @@ public:
     }
 
     std::string answer() {
-        static const char* const whole[] = {"2", "3", "4", "5", "6", "7", "8", "9", "10", "12", "16", "20", "21", "25", "100"};
+        static const char* const whole[] = {"2", "3", "4", "5", "6", "7", "8", "9", "10", "12", "16", "20", "21",
+                                            "25", "100"};
         static const char* const negative[] = {"-1", "-2", "-3", "-5", "-10", "-0", "-100"};
-        static const char* const fraction[] = {"0.5", ".25", "1.5", "-0.5", "2.75", "0.001", "3.14159", "-.1", "1E-3", "0.999"};
-        static const char* const extreme[] = {"1E308", "-1E308", "1E-308", "1E306", "-1E306", "1E-306", "1E300", "1E-300",
-                                              "5E+200", "1D100", "-1e-200", "1E309", "1E-320", "9.99999999999999999E305",
-                                              "1E20", "1E-20", "123456789012345678"};
-        static const char* const letters[] = {"abc", "x", "E", "e", "D", "абв", "Да", "Нет", "XYZ", "dE", "INF", "NaN",
-                                              "Infinity", "y=5", "?", "*"};
+        static const char* const fraction[] = {"0.5",     ".25", "1.5",  "-0.5", "2.75",
+                                               "0.001",   "-.1", "1E-3", "0.999", "3.14159"};
+        static const char* const extreme[] = {"1E308",  "-1E308", "1E-308",  "1E306", "-1E306", "1E-306",
+                                              "1E300",  "1E-300", "5E+200",  "1D100", "-1e-200", "1E309",
+                                              "1E-320", "1E20",   "1E-20",   "123456789012345678",
+                                              "9.99999999999999999E305"};
+        static const char* const letters[] = {"abc", "x",  "E",   "e",   "D",        "абв", "Да", "Нет",
+                                              "XYZ", "dE", "INF", "NaN", "Infinity", "y=5", "?",  "*"};
         static const char* const commas[] = {"1,2", "3,4,5", ",", "1,", ",5", "0,0", "2,-1", "1,5,1,5", "1 2"};
         static const char* const based[] = {"&H1F", "&HFFFF", "&O17", "&17", "&B101", "&", "&H", "&HFFFFFFFFFFFFFFF",
                                             "&B", "&H-1"};
@@ -221,6 +245,7 @@ public:
         look(m, "page");
         busy();
         Script::page_done(m);
+        look_cells(m);
         look_text(pages.back(), "a page");
     }
     void show(const Machine& m) override {
@@ -241,6 +266,7 @@ public:
                                std::to_string(m.bg));
     }
     void look_cells(const Machine& m) {
+        if (problems.size() > 5) return;
         for (const Cell& c : m.cells) {
             const char32_t ch = c.ch;
             if (c.fg > 31 || c.bg > 15 || ch < 0x20 || (ch >= 0x7F && ch < 0xA0) || ch > 0x10FFFF) {
@@ -316,7 +342,7 @@ inline Played play_once(Calculator calc, const std::vector<Step>& steps) {
     }
     if (p.end == End::Fault && p.code != 5 && p.code != 6 && p.code != 9 && p.code != 11)
         p.problems.push_back("stopped with error " + std::to_string(p.code));
-    if (p.end == End::Launched) p.problems.push_back("started the launcher");
+
     p.problems.insert(p.problems.end(), probe.problems.begin(), probe.problems.end());
     return p;
 }
@@ -335,76 +361,112 @@ inline Played play(Calculator calc, const std::vector<Step>& steps, std::chrono:
 }
 
 // ---------------------------------------------------------------------------------------------------
-// The test of one calculator
+// The tests
 
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr int kSessions = 100;
+inline constexpr int kProgramSessions = 100;
 inline constexpr std::chrono::seconds kLimit{60};
 #else
 inline constexpr int kSessions = 500;
+inline constexpr int kProgramSessions = 500;
 inline constexpr std::chrono::seconds kLimit{10};
 #endif
 inline constexpr int kMaxSteps = 80;
+inline constexpr int kMaxRounds = 6;
 
-// RANDOM_SESSIONS=n plays n sessions per calculator instead.
-inline int session_count() {
+// RANDOM_SESSIONS=n plays n sessions per calculator and program instead.
+inline int session_count(int normal) {
     if (const char* e = std::getenv("RANDOM_SESSIONS")) {
         const int n = std::atoi(e);
         if (n > 0) return n;
     }
-    return kSessions;
+    return normal;
 }
 
-// RANDOM_SESSION_SEED=s plays only the session of seed s and shows its script and last screen.
-inline void check_calculator(const Entry& c, std::uint64_t seed_base) {
-    if (const char* e = std::getenv("RANDOM_SESSION_SEED")) {
-        const std::uint64_t seed = std::strtoull(e, nullptr, 10);
-        const std::vector<Step> steps = Grammar(seed).script(kMaxSteps);
-        const Played p = play(c.calculator, steps, kLimit);
-        std::printf("%s, seed %llu: %s\n%s\n", c.name, static_cast<unsigned long long>(seed),
-                    script_code(steps).c_str(), p.screen.c_str());
-        for (const auto& pr : p.problems) ADD_FAILURE() << pr;
-        return;
-    }
-    const int sessions = session_count();
-    int played = 0, returned = 0, ended = 0, broken = 0;
+// How the sessions ended.
+struct Tally {
+    int played = 0, returned = 0, ended = 0, launched = 0, broken = 0;
     bool hung = false;
     std::map<int, int> faults;
-    int reported = 0;
-    for (int i = 0; i < sessions; ++i) {
-        const std::uint64_t seed = seed_base + static_cast<std::uint64_t>(i);
-        const std::vector<Step> steps = Grammar(seed).script(kMaxSteps);
-        const Played p = play(c.calculator, steps, kLimit);
+
+    void add(const Played& p) {
         ++played;
         hung = hung || p.hung;
         if (p.broken) ++broken;
         else if (p.end == End::Returned) ++returned;
         else if (p.end == End::Fault) ++faults[p.code];
+        else if (p.end == End::Launched) ++launched;
         else ++ended;
-        if (!p.problems.empty() && reported < 3) {
-            ++reported;
-            std::string what;
-            for (const auto& pr : p.problems) what += "  " + pr + "\n";
-            ADD_FAILURE() << c.name << ", seed " << seed << ":\n"
-                          << what << "script: " << script_code(steps) << "\nlast screen:\n"
-                          << p.screen;
+    }
+    void print(const char* name) const {
+        std::string list;
+        int total = 0;
+        for (const auto& [code, n] : faults) {
+            list += " " + std::to_string(code) + ":" + std::to_string(n);
+            total += n;
         }
+        const std::string codes = list.empty() ? "" : " (code:count" + list + ")";
+        const std::string exits = launched ? ", " + std::to_string(launched) + " launcher" : "";
+        std::printf("%-26s %d sessions: %d returned, %d script ended%s, %d faults%s, %d broken%s\n", name, played,
+                    returned, ended, exits.c_str(), total, codes.c_str(), broken, hung ? " (hung)" : "");
+        testing::Test::RecordProperty("sessions", played);
+        testing::Test::RecordProperty("returned", returned);
+        testing::Test::RecordProperty("script_ended", ended);
+        testing::Test::RecordProperty("launcher", launched);
+        testing::Test::RecordProperty("faults", list.empty() ? std::string("none") : list.substr(1));
+        testing::Test::RecordProperty("broken", broken);
+    }
+};
+
+// Plays `sessions` scripts of `make` from consecutive seeds; `may_launch`: the script may reach
+// "Выход". RANDOM_SESSION_SEED=s plays only the session of seed s and shows its script and last
+// screen.
+template <class Make>
+void run_sessions(const Entry& c, std::uint64_t seed_base, int sessions, bool may_launch, Make make) {
+    const auto report = [&](std::uint64_t seed, const std::vector<Step>& steps, Played p) {
+        if (p.end == End::Launched && !may_launch) p.problems.push_back("started the launcher");
+        if (p.end == End::Returned && may_launch) p.problems.push_back("the menu returned");
+        if (p.problems.empty()) return false;
+        std::string what;
+        for (const auto& pr : p.problems) what += "  " + pr + "\n";
+        ADD_FAILURE() << c.name << ", seed " << seed << ":\n"
+                      << what << "script: " << script_code(steps) << "\nlast screen:\n"
+                      << p.screen;
+        return true;
+    };
+    if (const char* e = std::getenv("RANDOM_SESSION_SEED")) {
+        const std::uint64_t seed = std::strtoull(e, nullptr, 10);
+        const std::vector<Step> steps = make(Grammar(seed));
+        const Played p = play(c.calculator, steps, kLimit);
+        std::printf("%s, seed %llu: %s\n%s\n", c.name, static_cast<unsigned long long>(seed),
+                    script_code(steps).c_str(), p.screen.c_str());
+        report(seed, steps, p);
+        return;
+    }
+    Tally t;
+    int reported = 0;
+    for (int i = 0; i < sessions; ++i) {
+        const std::uint64_t seed = seed_base + static_cast<std::uint64_t>(i);
+        const std::vector<Step> steps = make(Grammar(seed));
+        const Played p = play(c.calculator, steps, kLimit);
+        t.add(p);
+        if (reported < 3 && report(seed, steps, p)) ++reported;
         if (p.hung) break;  // its thread still runs: the numbers after it would mean little
     }
-    std::string fault_list;
-    int fault_total = 0;
-    for (const auto& [code, n] : faults) {
-        fault_list += " " + std::to_string(code) + ":" + std::to_string(n);
-        fault_total += n;
-    }
-    const std::string codes = fault_list.empty() ? "" : " (code:count" + fault_list + ")";
-    std::printf("%-26s %d sessions: %d returned, %d script ended, %d faults%s, %d broken%s\n", c.name, played,
-                returned, ended, fault_total, codes.c_str(), broken, hung ? " (hung)" : "");
-    testing::Test::RecordProperty("sessions", played);
-    testing::Test::RecordProperty("returned", returned);
-    testing::Test::RecordProperty("script_ended", ended);
-    testing::Test::RecordProperty("faults", fault_list.empty() ? std::string("none") : fault_list.substr(1));
-    testing::Test::RecordProperty("broken", broken);
+    t.print(c.name);
+}
+
+inline void check_calculator(const Entry& c, std::uint64_t seed_base) {
+    run_sessions(c, seed_base, session_count(kSessions), false,
+                 [](Grammar g) { return g.script(kMaxSteps); });
+}
+
+// The whole program from its menu: calculators one after another on the same console, as a student
+// uses them. It ends with the script, a fault, or "Выход".
+inline void check_program(const Entry& menu, std::uint64_t seed_base) {
+    run_sessions(menu, seed_base, session_count(kProgramSessions), true,
+                 [](Grammar g) { return g.program_script(kMaxRounds, kMaxSteps); });
 }
 
 }  // namespace random_session

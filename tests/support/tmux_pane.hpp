@@ -120,6 +120,8 @@ public:
     }
 
     void keys(const std::string& names) { shell(tmux() + " send-keys " + names); }
+    // The terminal goes away, as when its window is closed.
+    void close() { shell(tmux() + " kill-server"); }
     void type(const std::string& text) { shell(tmux() + " send-keys -l " + quoted(text)); }
     void resize(int width, int height) {
         shell(tmux() + " resize-window -x " + std::to_string(width) + " -y " + std::to_string(height));
@@ -169,6 +171,14 @@ inline std::string then_report(const std::string& command) {
     return "trap : INT\n" + command +
            "\nstatus=$?\nstty -a > stty.tmp; mv stty.tmp stty.txt\necho \"ended $status\"\n"
            "echo $status > status.tmp; mv status.tmp status.txt\nexec sleep 600\n";
+}
+
+// Has process `pid` ended (gone, or a zombie nobody has collected yet)?
+inline bool ended(int pid) {
+    const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size()) return true;
+    return stat[close + 2] == 'Z' || stat[close + 2] == 'X';
 }
 
 // The terminal modes `stty -a` lists ("-icanon" when off): is `mode` on?
