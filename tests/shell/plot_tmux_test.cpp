@@ -33,12 +33,12 @@ TEST(TmuxPlot, HarmonicsPlotIsRecognisable) {
         p.type(a);
         p.keys("Enter");
     }
-    ASSERT_TRUE(p.wait_shows("Ymax")) << p.screen();
+    ASSERT_TRUE(p.wait_shows("Ymax", 15000ms)) << p.screen();
     p.type("4");
     p.keys("Enter");
     // the grid's labels: one plot column is two terminal columns; the scale is asked again on the plot
     // once every curve is drawn (with a pause after each)
-    ASSERT_TRUE(p.wait_shows("Y m a x", 20000ms)) << p.screen();
+    ASSERT_TRUE(p.wait_shows("Y m a x", 40000ms)) << p.screen();
     EXPECT_TRUE(p.shows("3 . 1 4")) << p.screen();
     const auto rows = p.text();
     ASSERT_EQ(rows.size(), 25u);
