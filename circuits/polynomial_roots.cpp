@@ -136,8 +136,10 @@ void find_roots(Console& con, Coefficients& a, int N) {
 void polynomial_roots(Console& con) {
     for (;;) {
         show_header(con, kHeader, {.bg = 9, .blank = true});
-        const int N = whole(con.ask(" Введите степень полинома (N<10) N="));
-        if (N <= 0 || N > 10) return;
+        // The degree is checked as typed, so 10.5 is out of range as much as 11 is.
+        const Real degree = con.ask(" Введите степень полинома (N<10) N=");
+        if (degree < 1 || degree > 10) return;
+        const int N = whole(degree);
         Coefficients a;
         for (int i = 1; i <= N + 1; ++i) {
             con.write("A(", N + 1 - i, ")=");

@@ -146,7 +146,7 @@ TEST(PolynomialRoots, ZeroLeadingCoefficientStopsWith11) {
 }
 
 TEST(PolynomialRoots, DegreeLimits) {
-    for (const char* n : {"0", "11", "-1", ".5"}) {
+    for (const char* n : {"0", "11", "-1", ".5", "10.5"}) {
         Session s;
         s.script.answer(n);
         EXPECT_EQ(run(s).end, End::Returned) << n;
