@@ -1,7 +1,6 @@
 // The number type of both programs and the faults of their runtime.
 //
-// Every quantity is a Real: a double whose arithmetic stops the program the way the original runtime
-// did. Division by zero stops with 11, a result too large for a double with 6, a square root of a
+// Every quantity is a Real: a double whose arithmetic stops the program on a fault. Division by zero stops with 11, a result too large for a double with 6, a square root of a
 // negative number, a logarithm of a non-positive number or a power without a real value with 5, and a
 // table index outside its bounds with 9. The stop is a Fault exception; the program's main loop turns
 // it into the error stop line. NaN and infinity therefore never exist in a Real.
