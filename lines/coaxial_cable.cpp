@@ -50,15 +50,7 @@ void coaxial_cable(Console& con) {
     };
 
     for (;;) {
-        con.cls();
-        Plot plot(con);
-        plot.enter();
-        draw_cross_section(con, plot);
-        plot.key_wait_exit();
-
-        con.color(15, 4);
-        for (std::string_view line : header) con.print(line);
-        con.color(7, 0);
+        show_section(con, draw_cross_section, header);
         const Real d = con.ask(" Введите диаметр внутреннего проводника, (мм) d=");
         if (d <= 0) return;
         const Real D = con.ask(" -внутренний диаметр внешнего проводника, (мм) D=");
@@ -74,14 +66,10 @@ void coaxial_cable(Console& con) {
         p.Lo = log(D / d) * 0.0002;
         p.Co = (Er * 1E-6) / (log(D / d) * 18);
         p.Go = w * p.Co * tg;
-        p.wLo = w * p.Lo;
-        p.wCo = w * p.Co;
+        add_reactances(p, w);
 
-        con.color(10);
-        print_primary(con, p);
         // A negative Er can pass the test; the square root then stops the program.
-        if (lossless(p)) print_secondary(con, secondary(p, w, sqrt(p.Lo / p.Co)), labels);
-        con.color(7, 0);
+        print_results(con, p, w, [&] { return sqrt(p.Lo / p.Co); }, labels);
         if (!con.yes(" Повторить (Да-1, Нет-0)", Yes::AtLeastOne)) return;
     }
 }

@@ -2,6 +2,17 @@
 
 namespace lines {
 
+namespace {
+
+// Secondary parameters of a lossless line.
+struct Secondary {
+    Real Zv;      // ohm
+    Real alfa;    // Np/km
+    Real beta;    // rad/km
+    Real Lambda;  // km
+    Real Vf;      // km/s
+};
+
 bool lossless(const Primary& p) { return p.wLo * 0.1 > p.Ro && p.wCo * 0.1 > p.Go; }
 
 Secondary secondary(const Primary& p, Real w, Real Zv) {
@@ -30,6 +41,33 @@ void print_secondary(Console& con, const Secondary& s, const SecondaryLabels& la
     con.print("Коэффициент фазы       beta=", s.beta, "рад/км");
     con.print(labels.Lambda, s.Lambda, "км");
     con.print(labels.Vf, s.Vf, "км/с");
+}
+
+}  // namespace
+
+void add_reactances(Primary& p, Real w) {
+    p.wLo = w * p.Lo;
+    p.wCo = w * p.Co;
+}
+
+void print_results(Console& con, const Primary& p, Real w, const std::function<Real()>& Zv,
+                   const SecondaryLabels& labels) {
+    con.color(10);
+    print_primary(con, p);
+    if (lossless(p)) print_secondary(con, secondary(p, w, Zv()), labels);
+    con.color(7, 0);
+}
+
+void show_section(Console& con, void (*draw)(Console&, Plot&), std::span<const std::string_view> header) {
+    con.cls();
+    Plot plot(con);
+    plot.enter();
+    draw(con, plot);
+    plot.key_wait_exit();
+
+    con.color(15, 4);
+    for (std::string_view line : header) con.print(line);
+    con.color(7, 0);
 }
 
 void draw_span(Plot& plot, Real R) {

@@ -42,15 +42,7 @@ void two_wire_line(Console& con) {
     };
 
     for (;;) {
-        con.cls();
-        Plot plot(con);
-        plot.enter();
-        draw_cross_section(con, plot);
-        plot.key_wait_exit();
-
-        con.color(15, 4);
-        for (std::string_view line : header) con.print(line);
-        con.color(7, 0);
+        show_section(con, draw_cross_section, header);
         const Real r = con.ask(" Введите радиус проводов, (мм) r=");
         if (r <= 0) return;
         const Real D = con.ask(" -расстояние между осями проводов, (мм) D=");
@@ -65,18 +57,11 @@ void two_wire_line(Console& con) {
         p.Lo = log(D / r) * 0.0004;
         p.Co = 1.05E-6 / (log(D / r) * 36);
         p.Go = f * 5E-11 + 1E-8;
-        p.wLo = w * p.Lo;
-        p.wCo = w * p.Co;
+        add_reactances(p, w);
 
-        con.color(10);
-        print_primary(con, p);
-        if (lossless(p)) {
-            // Touching wires (D = 2r) give Zв = 0 and alfa divides by it; Er = 0 divides here and a
-            // negative Er has no square root: each stops the program.
-            const Real Zv = (log10((D - r) / r) * 276) / sqrt(Er);
-            print_secondary(con, secondary(p, w, Zv), labels);
-        }
-        con.color(7, 0);
+        // Touching wires (D = 2r) give Zв = 0 and alfa divides by it; Er = 0 divides here and a
+        // negative Er has no square root: each stops the program.
+        print_results(con, p, w, [&] { return (log10((D - r) / r) * 276) / sqrt(Er); }, labels);
         if (!con.yes(" Повторить (Да-1, Нет-0)", Yes::AtLeastOne)) return;
     }
 }

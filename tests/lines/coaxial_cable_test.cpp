@@ -2,8 +2,6 @@
 // for a lossless cable, the secondary ones.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +10,8 @@
 #include "shell/plot.hpp"
 #include "shell/png.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
+#include "tests/support/plot_hash.hpp"
 
 namespace {
 
@@ -19,15 +19,7 @@ constexpr const char* kRepeat = " Повторить (Да-1, Нет-0)?";
 constexpr const char* kLossless = "Можно считать что линия без потерь! (Ro<<wLo и Go<<wCo)";
 
 // Past the drawing with a key, then the answers.
-struct Dialogue {
-    Session s;
-    Session::Result r{};
-    explicit Dialogue(const std::vector<std::string>& answers) {
-        s.script.key(keys::Enter);
-        for (const auto& a : answers) s.script.answer(a);
-        r = s.run(lines::coaxial_cable);
-    }
-};
+using Dialogue = calculator_test::DialogueAfterDrawing<lines::coaxial_cable>;
 
 int row_starting(const Session& s, std::string_view prefix) {
     for (int row = 1; row <= 25; ++row)
@@ -35,19 +27,9 @@ int row_starting(const Session& s, std::string_view prefix) {
     return 0;
 }
 
-std::uint64_t fnv1a(const PlotScreen& p) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (auto b : p.px) {
-        h ^= b;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
-std::string png_path(const std::string& name) {
-    std::filesystem::create_directories(TEST_OUTPUT_DIR);
-    return std::string(TEST_OUTPUT_DIR) + "/" + name;
-}
+using calculator_test::output_path;
+using calculator_test::returned_after_entry;
+using plot_hash::fnv1a;
 
 }  // namespace
 
@@ -63,7 +45,7 @@ TEST(CoaxialCable, CrossSectionDrawingWaitsForAKey) {
     EXPECT_EQ(plot.run(lines::coaxial_cable).end, End::InputEnded);
     ASSERT_EQ(plot.con.machine().mode, Mode::Plot);
     const PlotScreen& p = plot.con.machine().plot;
-    write_png(p, png_path("coaxial_cable.png"), 2);
+    write_png(p, output_path("coaxial_cable.png"), 2);
     const std::vector<std::string> grid = {
         "          Коаксиальный кабель", "         с медными проводниками", "", "", "", "", "",
         "                      Er", "", "", "", "", "", "", "", "", "",
@@ -173,10 +155,7 @@ TEST(CoaxialCable, ABadEntryReturnsRightAfterIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answers.back() + " at row " + std::to_string(c.last_row));
         Dialogue run(c.answers);
-        EXPECT_EQ(run.r.end, End::Returned);
-        EXPECT_EQ(run.s.row(c.last_row + 1), "");
-        EXPECT_EQ(run.s.con.machine().fg, 7);
-        EXPECT_EQ(run.s.con.machine().bg, 0);
+        EXPECT_TRUE(returned_after_entry(run.s, run.r, c.last_row));
     }
 }
 

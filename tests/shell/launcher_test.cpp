@@ -101,9 +101,6 @@ Ended run_piped(const char* bin, const fs::path& dir, const std::string& path_fi
     return e;
 }
 
-#define REQUIRE_TMUX() \
-    if (!tmux_pane::have_tmux()) GTEST_SKIP() << "tmux is not installed"
-
 }  // namespace
 
 TEST(Launcher, PipeModeStartsItInPlaceOfTheProgram) {

@@ -2,40 +2,18 @@
 // (NO_COLOR, --color=never, a terminal that has none) keeps every highlight and table row apart, and
 // --log records the pages seen without changing the screen.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "../support/tmux_pane.hpp"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-std::string run(const std::string& cmd) {
-    std::string out;
-    if (std::FILE* p = ::popen((cmd + " 2>/dev/null").c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
-
-std::vector<std::string> lines_of(const std::string& s) {
-    std::vector<std::string> v;
-    std::stringstream ss(s);
-    for (std::string l; std::getline(ss, l);) v.push_back(l);
-    return v;
-}
 
 // One character of a captured line and how it was shown.
 struct Shown {
@@ -44,111 +22,35 @@ struct Shown {
     bool coloured = false;  // a foreground or background other than the terminal's own
 };
 
-// capture-pane -e writes only the changes, so the state carries over from line to line.
-class StyleParser {
-public:
-    std::vector<Shown> line(const std::string& line) {
-        std::vector<Shown> out;
-        for (std::size_t i = 0; i < line.size();) {
-            if (line[i] == '\x1b') {
-                if (i + 1 < line.size() && line[i + 1] == '[') {
-                    std::size_t j = i + 2;
-                    while (j < line.size() && !(line[j] >= 0x40 && line[j] <= 0x7E)) ++j;
-                    if (j < line.size() && line[j] == 'm') apply(line.substr(i + 2, j - i - 2));
-                    i = j + 1;
-                } else {
-                    i += 3;  // a character set choice such as ESC ( B
-                }
-                continue;
-            }
-            const auto b = static_cast<unsigned char>(line[i]);
-            const std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
-            out.push_back(Shown{line.substr(i, n), bold_, reverse_, fg_ || bg_});
-            i += n;
-        }
-        return out;
-    }
-
-private:
-    void apply(const std::string& params) {
-        std::vector<int> p;
-        std::stringstream ss(params);
-        for (std::string t; std::getline(ss, t, ';');) p.push_back(t.empty() ? 0 : std::stoi(t));
-        if (p.empty()) p.push_back(0);
-        for (std::size_t i = 0; i < p.size(); ++i) {
-            const int v = p[i];
-            if (v == 0) fg_ = bg_ = bold_ = reverse_ = false;
-            else if (v == 1) bold_ = true;
-            else if (v == 22) bold_ = false;
-            else if (v == 7) reverse_ = true;
-            else if (v == 27) reverse_ = false;
-            else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) fg_ = true;
-            else if (v == 39) fg_ = false;
-            else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107)) bg_ = true;
-            else if (v == 49) bg_ = false;
-            else if (v == 38 || v == 48) {
-                (v == 38 ? fg_ : bg_) = true;
-                i += i + 1 < p.size() && p[i + 1] == 5 ? 2 : 4;
-            }
-        }
-    }
-    bool fg_ = false, bg_ = false, bold_ = false, reverse_ = false;
-};
-
-// A detached tmux server of its own running one program in a directory of its own.
-class Tmux {
+// A pane of its own running one program in a directory of its own, with how its characters show.
+class Tmux : public tmux_pane::Pane {
 public:
     // `env` and `args` go around the program ("NO_COLOR=1", "--log session.txt").
     Tmux(const std::string& program, const std::string& term, const std::string& env = "",
-         const std::string& args = "") {
-        static int n = 0;
-        const std::string id = std::to_string(::getpid()) + "-" + std::to_string(++n);
-        socket_ = "monotest-" + id;
-        dir_ = fs::path(TEST_OUTPUT_DIR) / ("mono-" + id);
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        std::ofstream(dir_ / "run.sh") << "trap : INT\nunset NO_COLOR\nTERM=" << term << " " << env << " '"
-                                       << program << "' " << args << "\necho \"ended $?\"\nexec sleep 60\n";
-        run(tmux() + " -f /dev/null new-session -d -x 80 -y 25 -c '" + dir_.string() + "' 'sh run.sh'");
+         const std::string& args = "")
+        : Pane("mono", 80, 25) {
+        start_script(tmux_pane::then_report("unset NO_COLOR\nTERM=" + term + " " + env + " " +
+                                            tmux_pane::quoted(program) + " " + args));
     }
-    ~Tmux() { run(tmux() + " kill-server"); }
 
-    const fs::path& dir() const { return dir_; }
-    void keys(const std::string& names) { run(tmux() + " send-keys " + names); }
-    void type(const std::string& text) { run(tmux() + " send-keys -l -- '" + text + "'"); }
-    std::vector<std::string> text() { return lines_of(run(tmux() + " capture-pane -p")); }
     // with the trailing blanks, which show reverse video too
-    std::string styled_raw() { return run(tmux() + " capture-pane -p -e -N"); }
+    std::string styled_raw() { return capture("-e -N"); }
     std::vector<std::vector<Shown>> styled() {
         std::vector<std::vector<Shown>> v;
-        StyleParser p;
-        for (const auto& l : lines_of(styled_raw())) v.push_back(p.line(l));
+        for (const auto& line : tmux_pane::styled_lines(styled_raw())) {
+            auto& row = v.emplace_back();
+            for (const auto& c : line) row.push_back(Shown{c.ch, c.bold, c.reverse, c.fg >= 0 || c.bg >= 0});
+        }
         return v;
     }
-    std::string screen() {
-        std::string s;
-        for (const auto& l : text()) s += l + "\n";
-        return s;
+    // These screens show within 3 s.
+    bool wait_row(int row, const std::string& start, std::chrono::milliseconds within = 3000ms) {
+        return Pane::wait_row(row, start, within);
     }
-    // Waits until `row` (from 1) starts with `expected`.
-    bool wait_row(int row, const std::string& expected, std::chrono::milliseconds within = 3000ms) {
-        const auto end = std::chrono::steady_clock::now() + within;
-        do {
-            const auto t = text();
-            const auto at = static_cast<std::size_t>(row - 1);
-            if (t.size() > at && t[at].rfind(expected, 0) == 0) return true;
-            std::this_thread::sleep_for(20ms);
-        } while (std::chrono::steady_clock::now() < end);
-        return false;
-    }
+    std::string wait_end(std::chrono::milliseconds within = 3000ms) { return Pane::wait_end(within); }
     // Waits until the reversed rows among `first`..`last` are exactly `row`; true if they are.
     bool wait_reversed(int first, int last, int row, std::chrono::milliseconds within = 3000ms) {
-        const auto end = std::chrono::steady_clock::now() + within;
-        do {
-            if (reversed_rows(first, last) == std::vector<int>{row}) return true;
-            std::this_thread::sleep_for(20ms);
-        } while (std::chrono::steady_clock::now() < end);
-        return false;
+        return tmux_pane::eventually([&] { return reversed_rows(first, last) == std::vector<int>{row}; }, within);
     }
     // The rows (from 1) among `first`..`last` whose first character shows in reverse video.
     std::vector<int> reversed_rows(int first, int last) {
@@ -160,26 +62,7 @@ public:
         }
         return v;
     }
-    std::string wait_end(std::chrono::milliseconds within = 3000ms) {
-        const auto end = std::chrono::steady_clock::now() + within;
-        do {
-            for (const auto& l : text())
-                if (l.rfind("ended ", 0) == 0) return l.substr(6);
-            std::this_thread::sleep_for(20ms);
-        } while (std::chrono::steady_clock::now() < end);
-        return "";
-    }
-
-private:
-    std::string tmux() const { return "tmux -L " + socket_; }
-    std::string socket_;
-    fs::path dir_;
 };
-
-bool have_tmux() { return std::system("tmux -V > /dev/null 2>&1") == 0; }
-
-#define REQUIRE_TMUX() \
-    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed"
 
 constexpr const char* kBottom = "╚═════════════════════════════════════════════════════════╝";
 
@@ -207,7 +90,7 @@ void expect_monochrome_menu(const std::vector<std::vector<Shown>>& rows, int hig
 // A program's pages when the same keys come through a pipe.
 std::string piped_pages(const std::string& bin, const std::string& keys, const fs::path& dir) {
     std::ofstream(dir / "keys.bin", std::ios::binary) << keys;
-    return run("cd '" + dir.string() + "' && '" + bin + "' < keys.bin");
+    return tmux_pane::shell("cd '" + dir.string() + "' && '" + bin + "' < keys.bin");
 }
 
 }  // namespace
@@ -316,15 +199,12 @@ TEST(TmuxSessionLog, HoldsExactlyThePagesSeenAndLeavesTheScreenAlone) {
     logged.keys("C-c");
     ASSERT_EQ(logged.wait_end(), "130") << logged.screen();
 
-    std::ifstream f(logged.dir() / "session.txt", std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    const std::string log = ss.str();
+    const std::string log = logged.file("session.txt");
     const std::size_t nl = log.find('\n');
     ASSERT_NE(nl, std::string::npos) << log;
     EXPECT_EQ(log.rfind("circuits 20", 0), 0u) << log.substr(0, nl);
     const std::string pages = log.substr(nl + 1);
-    const std::string expected = piped_pages(CIRCUITS_BIN, bytes, logged.dir());
+    const std::string expected = piped_pages(CIRCUITS_BIN, bytes, logged.dir);
     EXPECT_EQ(pages, expected) << "the pages of the same keys through a pipe, the last one included";
     EXPECT_NE(pages.find("\n  3.14      u( 10 )=      0.0000\n"), std::string::npos) << "the table";
     EXPECT_NE(pages.find("\n  График восстановленного сигнала u(wt)\n"), std::string::npos)

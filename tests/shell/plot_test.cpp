@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +10,8 @@
 #include "shell/plot.hpp"
 #include "shell/png.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
+#include "tests/support/plot_hash.hpp"
 
 namespace {
 
@@ -41,19 +42,8 @@ struct OnPlot {
     }
 };
 
-std::uint64_t fnv1a(const PlotScreen& p) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (auto b : p.px) {
-        h ^= b;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
-std::string output_path(const std::string& name) {
-    std::filesystem::create_directories(TEST_OUTPUT_DIR);
-    return std::string(TEST_OUTPUT_DIR) + "/" + name;
-}
+using calculator_test::output_path;
+using plot_hash::fnv1a;
 
 }  // namespace
 

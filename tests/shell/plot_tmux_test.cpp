@@ -22,7 +22,7 @@ int braille_cells(const std::string& row) {
 }  // namespace
 
 TEST(TmuxPlot, HarmonicsPlotIsRecognisable) {
-    if (!tmux_pane::have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    REQUIRE_TMUX();
     Pane p("plot", 80, 25);
     p.start(std::string("TERM=tmux-256color ") + tmux_pane::quoted(CIRCUITS_BIN));
     ASSERT_TRUE(p.wait_shows("Выход"));

@@ -2,11 +2,9 @@
 // plot screen, the font, PNG files, and the pipe's pictures of its pages.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -16,42 +14,18 @@
 #include "shell/plot.hpp"
 #include "shell/render.hpp"
 #include "shell/scripted.hpp"
+#include "tests/support/calculator_test.hpp"
+#include "tests/support/plot_hash.hpp"
+#include "tests/support/png_file.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string output_path(const std::string& name) {
-    fs::create_directories(TEST_OUTPUT_DIR);
-    return std::string(TEST_OUTPUT_DIR) + "/" + name;
-}
-
-std::string hex(std::uint32_t rgb) {
-    char s[16];
-    std::snprintf(s, sizeof s, "%06X", rgb);
-    return s;
-}
-
-std::uint64_t fnv1a(const Image& img) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (std::uint8_t b : img.rgb) h = (h ^ b) * 1099511628211ull;
-    return h;
-}
-
-Image read_png(const std::string& path) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    Image img;
-    img.width = img.height = 0;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return img;
-    png.format = PNG_FORMAT_RGB;
-    img.rgb.resize(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, img.rgb.data(), 0, nullptr)) {
-        img.width = static_cast<int>(png.width);
-        img.height = static_cast<int>(png.height);
-    }
-    return img;
-}
+using calculator_test::output_path;
+using plot_hash::fnv1a;
+using png_file::hex;
+using png_file::read_png;
 
 // The colours of the 8x16 block of text cell (row, col), from 1, and whether they draw glyph g in
 // fg over bg.

@@ -17,9 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-#define REQUIRE_TMUX() \
-    if (!tmux_pane::have_tmux()) GTEST_SKIP() << "tmux is not installed"
-
 constexpr const char* kMenuBottom = "╚═════════════════════════════════════════════════════════╝";
 
 std::string under_shell(const char* bin) {

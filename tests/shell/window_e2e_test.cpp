@@ -5,7 +5,6 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -29,17 +28,15 @@
 #endif
 
 #include "shell/render.hpp"
+#include "tests/support/png_file.hpp"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
-std::string hex(std::uint32_t rgb) {
-    char s[16];
-    std::snprintf(s, sizeof s, "%06X", rgb);
-    return s;
-}
+using png_file::hex;
+using png_file::read_png;
 
 bool on_path(const std::string& tool) {
     const char* path = std::getenv("PATH");
@@ -175,21 +172,6 @@ std::string run(const std::string& display, const std::string& cmd) {
         ::pclose(p);
     }
     return out;
-}
-
-Image read_png(const fs::path& path) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    Image img;
-    img.width = img.height = 0;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return img;
-    png.format = PNG_FORMAT_RGB;
-    img.rgb.resize(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, img.rgb.data(), 0, nullptr)) {
-        img.width = static_cast<int>(png.width);
-        img.height = static_cast<int>(png.height);
-    }
-    return img;
 }
 
 // The picture of the last page that the pipe mode writes for `input`.

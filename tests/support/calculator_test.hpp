@@ -38,6 +38,17 @@ struct Dialogue {
     explicit Dialogue(const Answers& answers) { r = play(s, calculator, answers); }
 };
 
+// The same for a calculator that opens with a drawing: a key leaves it, then the answers.
+template <Calculator calculator>
+struct DialogueAfterDrawing {
+    Session s;
+    Session::Result r{End::InputEnded};
+    explicit DialogueAfterDrawing(const Answers& answers) {
+        s.script.key(keys::Enter);
+        r = play(s, calculator, answers);
+    }
+};
+
 // Runs the menu of `program` on the keys and answers queued so far.
 inline Session::Result run_menu_of(Session& s, const Program& program) {
     return s.run([&](Console& c) { run_menu(c, program); });
@@ -61,6 +72,17 @@ inline ::testing::AssertionResult returned_to_menu(const Session& s, const Sessi
     if (r.end != End::Returned) return ::testing::AssertionFailure() << "the calculator did not return";
     if (s.con.machine().bg != 0)
         return ::testing::AssertionFailure() << "returned with background " << s.con.machine().bg;
+    return ::testing::AssertionSuccess();
+}
+
+// The calculator returned right after the entry on row `row`: nothing below it, and colours 7 on 0.
+inline ::testing::AssertionResult returned_after_entry(const Session& s, const Session::Result& r, int row) {
+    if (r.end != End::Returned) return ::testing::AssertionFailure() << "the calculator did not return";
+    if (!s.row(row + 1).empty())
+        return ::testing::AssertionFailure() << "row " << row + 1 << " reads \"" << s.row(row + 1) << "\"";
+    if (s.con.machine().fg != 7 || s.con.machine().bg != 0)
+        return ::testing::AssertionFailure() << "returned with colours " << s.con.machine().fg << " on "
+                                             << s.con.machine().bg;
     return ::testing::AssertionSuccess();
 }
 

@@ -16,6 +16,10 @@
 #include <thread>
 #include <vector>
 
+// For a test that needs a pane: skipped where there is no tmux.
+#define REQUIRE_TMUX() \
+    if (!tmux_pane::have_tmux()) GTEST_SKIP() << "tmux is not installed"
+
 namespace tmux_pane {
 
 namespace fs = std::filesystem;
@@ -45,6 +49,13 @@ inline std::string read_file(const fs::path& p) {
     std::stringstream ss;
     ss << f.rdbuf();
     return ss.str();
+}
+
+inline std::vector<std::string> lines_of(const std::string& s) {
+    std::vector<std::string> v;
+    std::stringstream ss(s);
+    for (std::string l; std::getline(ss, l);) v.push_back(l);
+    return v;
 }
 
 inline void write_script(const fs::path& p, const std::string& text) {
@@ -87,6 +98,84 @@ inline std::vector<int> children_of(int pid) {
     return out;
 }
 
+// One character of a captured line and how it shows: ANSI colour numbers (-1 the terminal's own;
+// 256 a direct colour), bold, reverse video.
+struct Cell {
+    std::string ch;
+    int fg = -1, bg = -1;
+    bool bold = false, reverse = false;
+};
+
+// Reads the lines of capture("-e"). capture-pane writes only the changes, so the state carries over
+// from line to line.
+class StyleParser {
+public:
+    std::vector<Cell> line(const std::string& line) {
+        std::vector<Cell> out;
+        for (std::size_t i = 0; i < line.size();) {
+            if (line[i] == '\x1b') {
+                if (i + 1 < line.size() && line[i + 1] == '[') {
+                    std::size_t j = i + 2;
+                    while (j < line.size() && !(line[j] >= 0x40 && line[j] <= 0x7E)) ++j;
+                    if (j < line.size() && line[j] == 'm') apply(line.substr(i + 2, j - i - 2));
+                    i = j + 1;
+                } else {
+                    i += 3;  // a character set choice such as ESC ( B
+                }
+                continue;
+            }
+            const auto b = static_cast<unsigned char>(line[i]);
+            const std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
+            Cell c = state_;
+            c.ch = line.substr(i, n);
+            out.push_back(std::move(c));
+            i += n;
+        }
+        return out;
+    }
+
+private:
+    void apply(const std::string& params) {
+        std::vector<int> p;
+        std::stringstream ss(params);
+        for (std::string t; std::getline(ss, t, ';');) p.push_back(t.empty() ? 0 : std::stoi(t));
+        if (p.empty()) p.push_back(0);
+        Cell& s = state_;
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            const int v = p[i];
+            if (v == 0) s = Cell{};
+            else if (v == 1) s.bold = true;
+            else if (v == 22) s.bold = false;
+            else if (v == 7) s.reverse = true;
+            else if (v == 27) s.reverse = false;
+            else if (v >= 30 && v <= 37) s.fg = v - 30;
+            else if (v == 39) s.fg = -1;
+            else if (v >= 40 && v <= 47) s.bg = v - 40;
+            else if (v == 49) s.bg = -1;
+            else if (v >= 90 && v <= 97) s.fg = v - 90 + 8;
+            else if (v >= 100 && v <= 107) s.bg = v - 100 + 8;
+            else if (v == 38 || v == 48) {
+                int& colour = v == 38 ? s.fg : s.bg;
+                if (i + 2 < p.size() && p[i + 1] == 5) {
+                    colour = p[i + 2];
+                    i += 2;
+                } else {
+                    colour = 256;  // 2;r;g;b
+                    i += 4;
+                }
+            }
+        }
+    }
+    Cell state_;
+};
+
+inline std::vector<std::vector<Cell>> styled_lines(const std::string& captured) {
+    std::vector<std::vector<Cell>> v;
+    StyleParser p;
+    for (const auto& l : lines_of(captured)) v.push_back(p.line(l));
+    return v;
+}
+
 class Pane {
 public:
     // A `width` x `height` pane; nothing runs in it before start().
@@ -122,17 +211,15 @@ public:
     void keys(const std::string& names) { shell(tmux() + " send-keys " + names); }
     // The terminal goes away, as when its window is closed.
     void close() { shell(tmux() + " kill-server"); }
-    void type(const std::string& text) { shell(tmux() + " send-keys -l " + quoted(text)); }
+    // Typed as it stands; a text that starts with "-" is not read as an option.
+    void type(const std::string& text) { shell(tmux() + " send-keys -l -- " + quoted(text)); }
     void resize(int width, int height) {
         shell(tmux() + " resize-window -x " + std::to_string(width) + " -y " + std::to_string(height));
     }
 
-    std::vector<std::string> text() {
-        std::vector<std::string> v;
-        std::stringstream ss(shell(tmux() + " capture-pane -p"));
-        for (std::string l; std::getline(ss, l);) v.push_back(l);
-        return v;
-    }
+    // What capture-pane -p prints with `options` ("-e" adds the escape sequences of the colours).
+    std::string capture(const std::string& options = "") { return shell(tmux() + " capture-pane -p " + options); }
+    std::vector<std::string> text() { return lines_of(capture()); }
     std::string screen() {
         std::string s;
         for (const auto& l : text()) s += l + "\n";
@@ -141,6 +228,31 @@ public:
     bool shows(const std::string& part) { return screen().find(part) != std::string::npos; }
     bool wait_shows(const std::string& part, std::chrono::milliseconds within = 5000ms) {
         return eventually([&] { return shows(part); }, within);
+    }
+    // Waits until row `row` (from 1) starts with `start`.
+    bool wait_row(int row, const std::string& start, std::chrono::milliseconds within = 5000ms) {
+        return eventually(
+            [&] {
+                const auto t = text();
+                const auto at = static_cast<std::size_t>(row - 1);
+                return t.size() > at && t[at].rfind(start, 0) == 0;
+            },
+            within);
+    }
+    // For a program run under then_report: waits until it has ended; its exit status, or "" if it has not.
+    std::string wait_end(std::chrono::milliseconds within = 5000ms) {
+        std::string status;
+        eventually(
+            [&] {
+                for (const auto& l : text())
+                    if (l.rfind("ended ", 0) == 0) {
+                        status = l.substr(6);
+                        return true;
+                    }
+                return false;
+            },
+            within);
+        return status;
     }
     std::string format(const std::string& f) {
         std::string s = shell(tmux() + " display -p " + quoted(f));

@@ -1,0 +1,38 @@
+// Reading back the PNG files the programs and the renderer write, to compare them with a picture.
+#pragma once
+
+#include <png.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "shell/render.hpp"
+
+namespace png_file {
+
+// The picture in `path` as RGB; 0 x 0 if it cannot be read.
+inline Image read_png(const std::filesystem::path& path) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    Image img;
+    img.width = img.height = 0;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return img;
+    png.format = PNG_FORMAT_RGB;
+    img.rgb.resize(PNG_IMAGE_SIZE(png));
+    if (png_image_finish_read(&png, nullptr, img.rgb.data(), 0, nullptr)) {
+        img.width = static_cast<int>(png.width);
+        img.height = static_cast<int>(png.height);
+    }
+    return img;
+}
+
+// A colour as six hex digits, for failure messages.
+inline std::string hex(std::uint32_t rgb) {
+    char s[16];
+    std::snprintf(s, sizeof s, "%06X", rgb);
+    return s;
+}
+
+}  // namespace png_file
