@@ -17,14 +17,6 @@ using namespace calculator_test;
 
 using Analysis = Dialogue<lines::microstrip_analysis>;
 
-enum class Outcome { Menu, Restart, Results };
-
-struct CheckCase {
-    const char* what;
-    std::vector<std::string> answers;
-    Outcome outcome;
-};
-
 const CheckCase kChecks[] = {
     {"Er = 0 leaves at once", {"0"}, Outcome::Menu},
     {"an empty Er reads as 0", {""}, Outcome::Menu},
@@ -44,25 +36,7 @@ const CheckCase kChecks[] = {
 };
 
 TEST(LinesMicrostripAnalysis, EntryChecksRestartOrReturn) {
-    for (const auto& c : kChecks) {
-        SCOPED_TRACE(c.what);
-        Analysis a(c.answers);
-        switch (c.outcome) {
-        case Outcome::Menu:
-            EXPECT_EQ(a.r.end, End::Returned);
-            EXPECT_TRUE(a.s.script.pages.empty());
-            break;
-        case Outcome::Restart:  // a fresh screen that asks for Er again, with no message
-            EXPECT_TRUE(restarted_at(a.s, a.r, 16, kErPrompt));
-            EXPECT_EQ(a.s.row(3), "│     Анализ несимметричной микрополосковой линии      │");
-            break;
-        case Outcome::Results:
-            EXPECT_EQ(a.r.end, End::InputEnded);
-            EXPECT_TRUE(a.s.script.pages.empty());
-            EXPECT_EQ(a.s.row(21).substr(0, kZRow.size()), kZRow);
-            break;
-        }
-    }
+    expect_outcomes<lines::microstrip_analysis>(kChecks, {"│     Анализ несимметричной микрополосковой линии      │", 16, kErPrompt, 21, kZRow});
 }
 
 struct ResultCase {

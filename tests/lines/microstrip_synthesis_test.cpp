@@ -17,14 +17,6 @@ using namespace calculator_test;
 
 using Synthesis = Dialogue<lines::microstrip_synthesis>;
 
-enum class Outcome { Menu, Restart, Results };
-
-struct CheckCase {
-    const char* what;
-    std::vector<std::string> answers;
-    Outcome outcome;
-};
-
 const CheckCase kChecks[] = {
     {"Er = 0 leaves at once", {"0"}, Outcome::Menu},
     {"letters for Er read as 0", {"abc"}, Outcome::Menu},
@@ -37,25 +29,7 @@ const CheckCase kChecks[] = {
 };
 
 TEST(LinesMicrostripSynthesis, EntryChecksRestartOrReturn) {
-    for (const auto& c : kChecks) {
-        SCOPED_TRACE(c.what);
-        Synthesis a(c.answers);
-        switch (c.outcome) {
-        case Outcome::Menu:
-            EXPECT_EQ(a.r.end, End::Returned);
-            EXPECT_TRUE(a.s.script.pages.empty());
-            break;
-        case Outcome::Restart:
-            EXPECT_TRUE(restarted_at(a.s, a.r, 16, kErPrompt));
-            EXPECT_EQ(a.s.row(3), "│     Синтез несимметричной микрополосковой линии      │");
-            break;
-        case Outcome::Results:
-            EXPECT_EQ(a.r.end, End::InputEnded);
-            EXPECT_TRUE(a.s.script.pages.empty());
-            EXPECT_EQ(a.s.row(20).substr(0, kWRow.size()), kWRow);
-            break;
-        }
-    }
+    expect_outcomes<lines::microstrip_synthesis>(kChecks, {"│     Синтез несимметричной микрополосковой линии      │", 16, kErPrompt, 20, kWRow});
 }
 
 struct ResultCase {

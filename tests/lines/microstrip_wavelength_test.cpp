@@ -14,14 +14,6 @@ using namespace calculator_test;
 
 using Wavelength = Dialogue<lines::microstrip_wavelength>;
 
-enum class Outcome { Menu, Restart, Results };
-
-struct CheckCase {
-    const char* what;
-    std::vector<std::string> answers;
-    Outcome outcome;
-};
-
 const CheckCase kChecks[] = {
     {"Eэфф = 0 leaves at once", {"0"}, Outcome::Menu},
     {"an empty Eэфф reads as 0", {""}, Outcome::Menu},
@@ -32,25 +24,7 @@ const CheckCase kChecks[] = {
 };
 
 TEST(LinesMicrostripWavelength, EntryChecksRestartOrReturn) {
-    for (const auto& c : kChecks) {
-        SCOPED_TRACE(c.what);
-        Wavelength a(c.answers);
-        switch (c.outcome) {
-        case Outcome::Menu:
-            EXPECT_EQ(a.r.end, End::Returned);
-            EXPECT_TRUE(a.s.script.pages.empty());
-            break;
-        case Outcome::Restart:
-            EXPECT_TRUE(restarted_at(a.s, a.r, 8, " эффективная диэлектрическая проницаемость Eэфф=?"));
-            EXPECT_EQ(a.s.row(3), "│      Расчет длины волны в микрополосковой линии      │");
-            break;
-        case Outcome::Results:
-            EXPECT_EQ(a.r.end, End::InputEnded);
-            EXPECT_TRUE(a.s.script.pages.empty());
-            EXPECT_EQ(a.s.row(20), " Повторить (Да-1, Нет-0)?");
-            break;
-        }
-    }
+    expect_outcomes<lines::microstrip_wavelength>(kChecks, {"│      Расчет длины волны в микрополосковой линии      │", 8, " эффективная диэлектрическая проницаемость Eэфф=?", 20, " Повторить (Да-1, Нет-0)?"});
 }
 
 struct ValueCase {

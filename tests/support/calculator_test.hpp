@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -164,5 +165,48 @@ inline std::string output_path(const std::string& name) {
     return std::string(TEST_OUTPUT_DIR) + "/" + name;
 }
 #endif
+
+// What a calculator does with a run of entries: back to the menu, start again, or show results.
+enum class Outcome { Menu, Restart, Results };
+
+struct CheckCase {
+    const char* what;
+    Answers answers;
+    Outcome outcome;
+};
+
+// Where an entry screen shows what tells the outcomes apart.
+struct EntryScreen {
+    std::string_view title;  // row 3: the header box's title line
+    int first_row;           // a restart asks its first entry again on this row
+    std::string_view first_prompt;
+    int results_row;         // results: this row starts with `results`
+    std::string_view results;
+};
+
+// Each case: the menu with no page left; a fresh screen that asks the first entry again, with no
+// message; or results on the same page.
+template <Calculator calculator>
+void expect_outcomes(std::span<const CheckCase> cases, const EntryScreen& e) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dialogue<calculator> a(c.answers);
+        switch (c.outcome) {
+        case Outcome::Menu:
+            EXPECT_EQ(a.r.end, End::Returned);
+            EXPECT_TRUE(a.s.script.pages.empty());
+            break;
+        case Outcome::Restart:
+            EXPECT_TRUE(restarted_at(a.s, a.r, e.first_row, e.first_prompt));
+            EXPECT_EQ(a.s.row(3), e.title);
+            break;
+        case Outcome::Results:
+            EXPECT_EQ(a.r.end, End::InputEnded);
+            EXPECT_TRUE(a.s.script.pages.empty());
+            EXPECT_EQ(a.s.row(e.results_row).substr(0, e.results.size()), e.results);
+            break;
+        }
+    }
+}
 
 }  // namespace calculator_test
