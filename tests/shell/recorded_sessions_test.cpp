@@ -70,6 +70,7 @@ struct Session {
     std::string program;  // circuits or lines
     fs::path keys;
 };
+void PrintTo(const Session& s, std::ostream* os) { *os << s.program << "/" << s.keys.filename().string(); }
 
 std::vector<Session> sessions() {
     std::vector<Session> v;
