@@ -26,6 +26,13 @@ constexpr std::string_view kAnswer[] = {
     "                    ...+R",
 };
 
+// True when the denominator B(0..top) is the zero polynomial.
+bool vanished(const Table<Real, 0, 20>& B, int top) {
+    for (int i = 0; i <= top; ++i)
+        if (B(i) != 0) return false;
+    return true;
+}
+
 }  // namespace
 
 void polynomial_division(Console& con) {
@@ -52,7 +59,14 @@ void polynomial_division(Console& con) {
         con.cls();
         con.color(10);
         for (auto line : kAnswer) con.print(line);
+        // A lossless ladder leaves a remainder of exactly zero: the expansion ends there, with the
+        // values found so far, instead of dividing by it.
+        int lowest = 0;
         for (int n = K; n >= 1; --n) {
+            if (n < K && B(n - 1) == 0 && vanished(B, n - 1)) {
+                lowest = n + 1;
+                break;
+            }
             const Real q = A(n) / B(n - 1);
             Q(n) = q;
             for (int i = K; i >= 1; --i) R(i) = A(i) - q * B(i - 1);
@@ -63,9 +77,12 @@ void polynomial_division(Console& con) {
                 for (int i = K - 2; i >= 0; --i) B(i) = R(i);
             B(0) = R(0);
         }
-        const Real last = A(0) / B(0);
-        Q(0) = last;
-        for (int i = K; i >= 0; --i) {
+        if (lowest == 0 && B(0) == 0) lowest = 1;
+        if (lowest == 0) {
+            const Real last = A(0) / B(0);
+            Q(0) = last;
+        }
+        for (int i = K; i >= lowest; --i) {
             if (i % 2 == 1) con.print("  ", Q(i));
             else if (i != K) con.print("     ", Q(i));
             else con.print(Q(i));

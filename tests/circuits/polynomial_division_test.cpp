@@ -80,11 +80,37 @@ TEST(PolynomialDivision, ContinuedFractions) {
     }
 }
 
+// A remainder of exactly zero ends the ladder with the values found so far; the expected values are
+// the continued fractions worked out by hand.
+TEST(PolynomialDivision, VanishingRemainderEndsTheLadder) {
+    struct Case {
+        const char* what;
+        std::string k;
+        std::vector<std::string> a, b;
+        std::vector<std::string> values;
+    };
+    const Case cases[] = {
+        {"(s^3+2s)/(s^2+1) = s + 1/(s + 1/s)", "3", {"1", "0", "2", "0"}, {"1", "0", "1"}, {"   1", "      1", "   1"}},
+        {"(s^2+1)/s = s + 1/s", "2", {"1", "0", "1"}, {"1", "0"}, {" 1", "   1"}},
+        {"3s/1", "1", {"3", "0"}, {"1"}, {"   3"}},
+        {"(s^3+s)/s^2 = s + 1/s, ends one step early", "3", {"1", "0", "1", "0"}, {"1", "0", "0"}, {"   1", "      1"}},
+        {"s^3/(s^2+1) = s + 1/(-s - 1/s)", "3", {"1", "0", "0", "0"}, {"1", "0", "1"}, {"   1", "     -1", "  -1"}},
+    };
+    for (const Case& k : cases) {
+        Session s;
+        enter(s, k.k, k.a, k.b);
+        EXPECT_EQ(run(s).end, End::InputEnded) << k.what;
+        EXPECT_EQ(rows_from(s, 1, 6), kHeading) << k.what;
+        EXPECT_EQ(rows_from(s, 7, static_cast<int>(k.values.size())), k.values) << k.what;
+        EXPECT_EQ(s.row(7 + static_cast<int>(k.values.size())), " Повторить деление (Да-1, Нет-0)?") << k.what;
+    }
+}
+
 TEST(PolynomialDivision, ZeroDivisorStopsWith11AfterTheHeading) {
     struct Case { const char* what; std::string k; std::vector<std::string> a, b; };
     const Case cases[] = {
-        {"lossless ladder (s^3+2s)/(s^2+1)", "3", {"1", "0", "2", "0"}, {"1", "0", "1"}},
         {"zero leading denominator coefficient", "2", {"1", "2", "3"}, {"0", "1"}},
+        {"zero denominator", "1", {"1", "2"}, {"0"}},
     };
     for (const Case& k : cases) {
         Session s;
