@@ -2,10 +2,14 @@
 // the stored operand.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "circuits/calculators.hpp"
+#include "shell/format.hpp"
 #include "shell/scripted.hpp"
 #include "tests/support/calculator_test.hpp"
 
@@ -103,6 +107,63 @@ TEST(ComplexNumbers, DivisionByZeroStopsWith11) {
     EXPECT_EQ(r.code, 11);
 }
 
+// Operands whose squares leave the doubles: the quotient the formula stands for (references from
+// mpmath at 40 digits), and a true overflow of the result still stops with 6.
+TEST(ComplexNumbers, DivisionBeyondTheRangeOfTheSquares) {
+    struct Case { std::vector<std::string> z; const char* line; };
+    const Case cases[] = {
+        {{"1E-200", "1E-200", "3E-200", "4E-200"}, "Z1/Z2= .28 +J*-4E-002"},   // 0.28 - 0.04j
+        {{"1E200", "1E200", "3E200", "4E200"}, "Z1/Z2= .28 +J*-4E-002"},       // 0.28 - 0.04j
+        {{"1", "0", "1E-300", "1E-300"}, "Z1/Z2= 5E+299 +J*-5E+299"},          // 5e299 - 5e299j
+        {{"2E-300", "0", "1E-300", "0"}, "Z1/Z2= 2 +J* 0"},                    // 2
+    };
+    for (const Case& k : cases) {
+        Session s;
+        pick(s, 4);
+        answer_all(s, k.z);
+        EXPECT_EQ(run(s).end, End::InputEnded) << k.line;
+        EXPECT_EQ(s.row(11), k.line);
+    }
+    Session s;
+    pick(s, 4);
+    s.script.answers({"1E300", "0", "1E-300", "0"});
+    const auto r = run(s);
+    EXPECT_EQ(r.end, End::Fault);
+    EXPECT_EQ(r.code, 6);
+}
+
+// Where no square or product leaves the doubles, the quotient and the modulus are the written
+// formulas to the last digit.
+TEST(ComplexNumbers, OrdinaryOperandsKeepTheWrittenFormulas) {
+    std::mt19937 gen(16);
+    std::uniform_real_distribution<double> mant(-1000, 1000);
+    std::uniform_int_distribution<int> expo(-40, 40);
+    auto number = [&] { return std::stod(std::to_string(mant(gen)) + "E" + std::to_string(expo(gen))); };
+    auto text = [](double v) {
+        char b[40];
+        std::snprintf(b, sizeof b, "%.15E", v);
+        return std::string(b);
+    };
+    for (int i = 0; i < 200; ++i) {
+        const double x1 = number(), y1 = number(), x2 = number(), y2 = number();
+        Session division, polar;
+        pick(division, 4);
+        answer_all(division, {text(x1), text(y1), text(x2), text(y2)});
+        run(division);
+        pick(polar, 5);
+        answer_all(polar, {text(x1), text(y1)});
+        run(polar);
+        const std::vector<double> X = {parse_answer(text(x1))[0], parse_answer(text(y1))[0],
+                                       parse_answer(text(x2))[0], parse_answer(text(y2))[0]};
+        const double d = X[2] * X[2] + X[3] * X[3];
+        const std::string quotient = "Z1/Z2=" + free_format((X[2] * X[0] + X[3] * X[1]) / d) + "+J*" +
+                                     free_format((X[1] * X[2] - X[0] * X[3]) / d);
+        const std::string modulus = "R=" + free_format(std::sqrt(X[0] * X[0] + X[1] * X[1]));
+        ASSERT_EQ(division.row(11), quotient.substr(0, quotient.size() - 1)) << i;  // rows end trimmed
+        ASSERT_EQ(polar.row(5).substr(0, modulus.size()), modulus) << i;
+    }
+}
+
 TEST(ComplexNumbers, ToPolar) {
     struct Case { const char* a; const char* b; const char* r_line; const char* rad_line; const char* dms_line; };
     const Case cases[] = {
@@ -120,6 +181,13 @@ TEST(ComplexNumbers, ToPolar) {
         // between -1 and 0 degrees the sign is lost: only the degrees figure carries it
         {"1", "-.01", "R= 1.000049998750062   F=-.5729386976834859  Градус.", "F=-9.999666686665238E-003  Рад",
          "F= 0 градус.  34  минут  22  секунд"},
+        // squares or B/A beyond the doubles (moduli and angles from mpmath at 40 digits)
+        {"1E200", "-1E200", "R= 1.414213562373095E+200   F=-45  Градус.", "F=-.7853981633974483  Рад",
+         "F=-45 градус.  0  минут  0  секунд"},
+        {"3E-300", "4E-300", "R= 5E-300   F= 53.13010235415598  Градус.", "F= .9272952180016123  Рад",
+         "F= 53 градус.  7  минут  48  секунд"},
+        {"-1E-200", "-1E200", "R= 1E+200   F=-90  Градус.", "F=-1.570796326794897  Рад",
+         "F=-90 градус.  0  минут  0  секунд"},
     };
     for (const Case& k : cases) {
         Session s;
