@@ -50,10 +50,11 @@ void stub_matching(Console& con) {
         const Real den = Rn * Zv - Zv * Zv;
         Real La, Lb;
         if (den == 0) {
-            // Rн = Zв: the quadratic degenerates and its one root serves for both distances.
+            // Rн = Zв: the quadratic degenerates to one finite root; its other root has gone to
+            // infinity, the quarter-wave point, where the load's own conductance 1/Zв is seen.
             const Real t = -Xn / (2 * Zv);
             La = distance(t);
-            Lb = distance(t);
+            Lb = (PI / 2) / beta;
         } else {
             const Real t1 = (Xn * Zv + W) / den;
             const Real t2 = (Xn * Zv - W) / den;

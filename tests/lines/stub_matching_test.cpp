@@ -60,6 +60,7 @@ TEST(StubMatching, LengthsMatchTheLoad) {
         {"Rн = Zв, inductive: the single root", 50, 50, 80, 6.283185307179586},
         {"Rн = Zв, capacitive: the single root", 50, 50, -80, 6.283185307179586},
         {"resistive load below Zв", 50, 20, 0, 6.283185307179586},
+        {"Rн = Zв, tiny inductive Xн", 50, 50, 1e-6, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,6 +81,22 @@ TEST(StubMatching, LengthsMatchTheLoad) {
         const double tolerance = 1e-9 / c.zv;
         EXPECT_NEAR(y.real(), 1 / c.zv, tolerance) << "junction conductance";
         EXPECT_NEAR(y.imag(), 0, tolerance) << "junction susceptance";
+    }
+}
+
+// With Rн = Zв the finite root and the quarter-wave point both match; the shorter is kept
+// (python3: atan(0.1) = 0.09966865249116204, pi/2 = 1.5707963267948966).
+TEST(StubMatching, LoadResistanceEqualToZvTakesTheShorterDistance) {
+    struct Case { std::vector<std::string> in; const char* l1; };
+    const Case cases[] = {
+        {{"50", "50", "1E-6", "1"}, " 1.570796326794897 "},       // the root lies near a half wave
+        {{"50", "50", "10", "6.283185307179586"}, " .25 "},        // quarter wave
+        {{"50", "50", "-10", "1"}, " 9.966865249116204E-002 "},   // the root: atan(0.1)
+    };
+    for (const Case& c : cases) {
+        Dialogue d(c.in);
+        EXPECT_EQ(d.r.end, End::InputEnded);
+        EXPECT_EQ(d.s.row(kL1Row), std::string(kL1) + c.l1 + " м") << c.in[2];
     }
 }
 
