@@ -60,6 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(same(parse_answer(" " + s, count), all, all.size()));
     FUZZ_CHECK(same(parse_answer(s + "x", count), all, all.size()));
 
+    // A prompt for one number: a comma may be its point; a line without one reads as above.
+    const double single = parse_single_answer(line);
+    FUZZ_CHECK(std::isfinite(single));
+    FUZZ_CHECK(single == 0 || (std::fabs(single) >= 1e-306 && std::fabs(single) <= 1e307));
+    if (line.find(',') == std::string_view::npos) FUZZ_CHECK(single == parse_answer(line)[0]);
+
     if (plain_decimal(line)) {
         std::string c(line);
         for (char& ch : c)

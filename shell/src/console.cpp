@@ -159,7 +159,7 @@ std::string Console::ask_text(std::string_view prompt) {
     return edit_line();
 }
 
-Real Console::ask(std::string_view prompt) { return ask_numbers(prompt, 1).at(0); }
+Real Console::ask(std::string_view prompt) { return Real(parse_single_answer(ask_text(prompt))); }
 
 bool Console::yes(std::string_view prompt, Yes rule) {
     const Real a = ask(prompt);

@@ -329,3 +329,17 @@ std::vector<double> parse_answer(std::string_view line, int count) {
     }
     return out;
 }
+
+double parse_single_answer(std::string_view line) {
+    // Many type a decimal comma; a prompt for one number has no use for a comma as a separator.
+    const std::size_t comma = line.find(',');
+    if (comma != std::string_view::npos && line.find(',', comma + 1) == std::string_view::npos &&
+        comma + 1 < line.size() && is_digit(line[comma + 1])) {
+        std::string dotted(line);
+        dotted[comma] = '.';
+        std::size_t i = 0;
+        const double v = read_number(dotted, i);
+        if (i > comma + 1) return v;  // the comma was read as the number's point
+    }
+    return parse_answer(line, 1)[0];
+}

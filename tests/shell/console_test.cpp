@@ -136,7 +136,7 @@ TEST(ConsoleFaults, SquareRootOfNegativeStopsWith5) {
 TEST(EntryPrompt, AnswersAndEcho) {
     struct Case { const char* typed; double value; };
     for (Case k : {Case{"", 0}, Case{"abc", 0}, Case{"7x", 7}, Case{"12", 12}, Case{"-3.5e2", -350},
-                   Case{"1,5", 1}, Case{"5E", 0}}) {
+                   Case{"1,5", 1.5}, Case{"-0,5", -0.5}, Case{"5E", 0}}) {
         Session s;
         s.script.answer(k.typed);
         Real got = -99;
@@ -184,12 +184,19 @@ TEST(EntryPrompt, SeveralNumbersOnOneLine) {
     EXPECT_EQ(v[0], 30);
     EXPECT_EQ(v[1], 60);
     EXPECT_EQ(v[2], 60);
+
+    // where a line holds several numbers the comma separates them
+    Session list;
+    list.script.answer("1,5");
+    list.run([&](Console& c) { v = c.ask_numbers("F(Г,М,С)=", 3); });
+    EXPECT_EQ(v, (std::vector<Real>{1, 5, 0}));
 }
 
 TEST(EntryPrompt, YesRules) {
     struct Case { const char* typed; bool at_least_one, exactly_one, non_zero; };
     for (Case k : {Case{"1", true, true, true}, Case{"2", true, false, true}, Case{"0.5", false, false, true},
-                   Case{"-1", false, false, true}, Case{"", false, false, false}, Case{"0", false, false, false}}) {
+                   Case{"-1", false, false, true}, Case{"", false, false, false}, Case{"0", false, false, false},
+                   Case{"0,5", false, false, true}, Case{"1,0", true, true, true}}) {
         for (auto [rule, want] : {std::pair{Yes::AtLeastOne, k.at_least_one}, std::pair{Yes::ExactlyOne, k.exactly_one},
                                   std::pair{Yes::NonZero, k.non_zero}}) {
             Session s;

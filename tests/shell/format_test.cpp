@@ -363,6 +363,20 @@ TEST(Answer, Examples) {
     }
 }
 
+// A prompt for one number reads a single decimal comma as the point; anything else as the list rule does.
+TEST(Answer, DecimalCommaAtAPromptForOneNumber) {
+    struct Case { const char* line; double value; };
+    const Case cases[] = {
+        {"1,5", 1.5},   {"-0,5", -0.5},  {",25", 0.25},   {"+2,5E3", 2500}, {" 3,14 Ом", 3.14},
+        {"1,5,3", 1},   // two commas: a list typed at the wrong prompt, read up to the first
+        {"1.5,3", 1.5}, // the number already has its point
+        {"1E2,5", 100}, {"1, 5", 1},  {"1,", 1},  {"1 ,5", 1},  {"12abc,5", 12}, {"&H1,5", 1},
+        {"12", 12},     {"abc", 0},      {"", 0},
+        {"1234567890,123456789", 0},  // 19 digits, as with a point
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse_single_answer(c.line), c.value) << "answer \"" << c.line << "\"";
+}
+
 TEST(Answer, ZeroHasNoSign) {
     for (const char* line : {"-0", "-0.000", "-abc", "-1E999", "-5E"})
         EXPECT_FALSE(std::signbit(parse_answer(line)[0])) << line;
@@ -393,6 +407,7 @@ TEST(Answer, AnyLineGivesFiniteNumbers) {
         std::string line(rng() % 40, ' ');
         for (auto& c : line) c = alphabet[rng() % alphabet.size()];
         for (double x : parse_answer(line, 3)) ASSERT_TRUE(std::isfinite(x)) << line;
+        ASSERT_TRUE(std::isfinite(parse_single_answer(line))) << line;
     }
 }
 

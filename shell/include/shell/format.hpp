@@ -37,3 +37,7 @@ std::string picture_text(std::string_view pic, double x);
 
 // The answer typed at an entry prompt, read as `count` numbers (missing numbers are 0).
 std::vector<double> parse_answer(std::string_view line, int count = 1);
+
+// The answer at a prompt that reads one number. A single comma that stands where the decimal point
+// would ("1,5", "-0,5") is read as the point; any other answer reads as parse_answer reads it.
+double parse_single_answer(std::string_view line);
