@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "circuits/calculators.hpp"
+#include "circuits/robust_filter.hpp"
 #include "shell/header_box.hpp"
 #include "shell/plot.hpp"
 
@@ -29,20 +30,51 @@ Real elliptic_k(Real alpha) {
     return log(1 / m1) * kb + ka;
 }
 
-Real butterworth_attenuation(Real E, Real n, Real w) { return 10 * log10(E * E * pow(sq(w), n) + 1); }
+// A list of poles longer than this shows its first poles and how many there are.
+constexpr int kPolesShown = 100;
+constexpr std::string_view kPolesCut = "   Показаны первые 100 полюсов из n=";
+// The Chebyshev recurrence runs for orders up to this; beyond, the polynomial comes in closed form.
+constexpr int kRecurrenceLimit = 1000000;
+
+bool overflow(const Fault& f) { return f.code == 6; }
+
+Real butterworth_attenuation(Real E, Real n, Real w) {
+    try {
+        return 10 * log10(E * E * pow(sq(w), n) + 1);
+    } catch (const Fault& f) {
+        if (!overflow(f)) throw;
+    }
+    // Only where the power overflows: the same attenuation from logarithms.
+    return robust::butterworth_attenuation(E, n, w);
+}
 
 Real chebyshev_attenuation(Real E, Real n, Real w) {
-    Real T = 1;
-    if (n == 1) T = w;
-    if (n >= 2) {
-        Real t0 = 1, t1 = w;
-        for (Real k = 2; k <= n; k = k + 1) {
-            T = 2 * w * t1 - t0;
-            t0 = t1;
-            t1 = T;
+    // Only for an order past the recurrence's limit: the closed form.
+    if (n > kRecurrenceLimit) return robust::chebyshev_attenuation(E, n, w);
+    try {
+        Real T = 1;
+        if (n == 1) T = w;
+        if (n >= 2) {
+            Real t0 = 1, t1 = w;
+            for (int k = 2, last = whole(n); k <= last; ++k) {
+                T = 2 * w * t1 - t0;
+                t0 = t1;
+                t1 = T;
+            }
         }
+        return 10 * log10(((E * E) * T) * T + 1);
+    } catch (const Fault& f) {
+        if (!overflow(f)) throw;
     }
-    return 10 * log10(((E * E) * T) * T + 1);
+    // Only where T or E·E·T·T overflows: the same attenuation from logarithms.
+    return robust::chebyshev_attenuation(E, n, w);
+}
+
+// The poles pole(k), k = 1..n, at most kPolesShown of them.
+void pole_list(Console& con, Real n, const std::function<void(Real)>& pole) {
+    const int shown = n > kPolesShown ? kPolesShown : whole(n);
+    for (int k = 1; k <= shown; ++k) pole(k);
+    if (n > kPolesShown) con.print(kPolesCut, n);
 }
 
 // What the filter has to meet: band edges in kHz, passband ripple and stopband attenuation in dB.
@@ -137,15 +169,22 @@ void orders_screen(Console& con, std::string_view title, const Filter& s, Real W
 
 // Returns the order, so that a design of order 0 or below can skip what needs poles.
 Real butterworth(Console& con, const Filter& s, Real W3, Real E) {
-    const Real N = log10((pow(10, s.Amin * 0.1) - 1) / sq(E)) / (log10(W3) * 2);
+    Real N;
+    try {
+        N = log10((pow(10, s.Amin * 0.1) - 1) / sq(E)) / (log10(W3) * 2);
+    } catch (const Fault& f) {
+        if (!overflow(f)) throw;
+        // Only where 10^(Amin·0.1) overflows: its logarithm directly.
+        N = (robust::log10_of_power_of_ten_less_one(s.Amin * 0.1) - 2 * log10(E)) / (log10(W3) * 2);
+    }
     const Real n = round_up(N);
     orders_screen(con, "         ФНЧ - БАТТЕРВОРТА:", s, W3, E, N, n);
     if (n <= 0) return n;
     const Real R = pow(1 / E, 1 / n);
-    for (Real k = 1; k <= n; k = k + 1) {
+    pole_list(con, n, [&](Real k) {
         const Real theta = ((n - 1) + 2 * k) * PI / (2 * n);
         con.print("S(", k, ")=", R * cos(theta), "+J*", R * sin(theta));
-    }
+    });
     attenuation_dialogue(con, s.f2, W3, kButterworthRule, 0.3,
                          [&](Real w) { return butterworth_attenuation(E, n, w); });
     return n;
@@ -154,17 +193,24 @@ Real butterworth(Console& con, const Filter& s, Real W3, Real E) {
 // E is the ripple factor of the Butterworth design.
 void chebyshev(Console& con, const Filter& s, Real W3, Real E) {
     // The two logarithms make the ratio of two inverse hyperbolic cosines.
-    const Real D = sqrt((pow(10, s.Amin * 0.1) - 1) / sq(E));
-    const Real N = log10(sqrt(sq(D) - 1) + D) / log10(sqrt(sq(W3) - 1) + W3);
+    Real N;
+    try {
+        const Real D = sqrt((pow(10, s.Amin * 0.1) - 1) / sq(E));
+        N = log10(sqrt(sq(D) - 1) + D) / log10(sqrt(sq(W3) - 1) + W3);
+    } catch (const Fault& f) {
+        if (!overflow(f)) throw;
+        // Only where a power or a square overflows: the same ratio from logarithms.
+        N = robust::chebyshev_order(s.Amin, E, W3);
+    }
     const Real n = round_up(N);
     orders_screen(con, "           ФНЧ - Чебышева:", s, W3, E, N, n);
     if (n <= 0) return;
     const Real beta = pow(sqrt(1 + 1 / sq(E)) + 1 / E, 1 / n);
-    for (Real k = 1; k <= n; k = k + 1) {
+    pole_list(con, n, [&](Real k) {
         const Real theta = (2 * k - 1) * PI / (2 * n);
         con.print(" S(", k, ")=", sin(theta) * (1 / beta - beta) * 0.5, "+J*",
                   cos(theta) * (1 / beta + beta) * 0.5);
-    }
+    });
     attenuation_dialogue(con, s.f2, W3, kChebyshevRule, 0.2,
                          [&](Real w) { return chebyshev_attenuation(E, n, w); });
 }
@@ -173,8 +219,17 @@ void zolotarev(Console& con, const Filter& s, Real W3) {
     const Real x = 1 / W3;
     const Real m = atan(x / sqrt(1 - sq(x)));  // arcsin x
     const Real Km = elliptic_k(m), K90 = elliptic_k(PI / 2 - m);
-    const Real P = (pow(10, s.Amin * 0.1) - 1) / (pow(10, s.dA * 0.1) - 1);
-    const Real N = Km * (log(P) * 0.732 / log(Real(10)) + 0.881) / K90;
+    Real lnP;
+    try {
+        const Real P = (pow(10, s.Amin * 0.1) - 1) / (pow(10, s.dA * 0.1) - 1);
+        lnP = log(P);
+    } catch (const Fault& f) {
+        if (!overflow(f)) throw;
+        // Only where 10^(Amin·0.1) overflows: LN P from the logarithms of both powers.
+        lnP = (robust::log10_of_power_of_ten_less_one(s.Amin * 0.1) -
+               robust::log10_of_power_of_ten_less_one(s.dA * 0.1)) * log(Real(10));
+    }
+    const Real N = Km * (lnP * 0.732 / log(Real(10)) + 0.881) / K90;
     const Real n = round_up(N);
     con.cls();
     con.color(10);

@@ -373,3 +373,82 @@ TEST(FilterOrders, LeavingThePlotClearsTheTextScreen) {
     EXPECT_EQ(n.row(23), " Построить график (Да-1, Нет-0)? 0");
     EXPECT_EQ(n.row(24), " ФНЧ - Чебышева (Да-1)?");
 }
+
+namespace {
+
+// Every attenuation of the tables in the order shown, and every "n=" order, read from the transcript.
+std::vector<double> after_each(const std::string& transcript, const std::string& label) {
+    std::vector<double> v;
+    for (auto at = transcript.find(label); at != std::string::npos; at = transcript.find(label, at + 1))
+        v.push_back(std::stod(transcript.substr(at + label.size())));
+    return v;
+}
+
+void expect_relative(const std::vector<double>& got, const std::vector<double>& want, double tolerance) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+        EXPECT_NEAR(got[i], want[i], std::fabs(want[i]) * tolerance) << "value " << i;
+}
+
+}  // namespace
+
+// Orders in the quadrillions: every loop ends, the pole lists show their first 100 poles and the order.
+// Orders from python3 with the same double formulas (the band edges differ in the last bit); the
+// Chebyshev attenuation at 0.5 from mpmath: T_n(0.5) = cos(n·pi/3) = -0.5 for n = 98635876.
+TEST(FilterOrders, HugeOrdersEndWithBoundedPoleLists) {
+    Session s;
+    answer_all(s, {"2", "2.0000000000000004", "6", "17"});
+    answer_all(s, {"1", "2", "-1", "1", "50", "0"});        // Butterworth table at Ω = 1, and the plot
+    answer_all(s, {"1", "1", "1", "-1", "1", "50", "0"});   // Chebyshev table at Ω = 0.5, and the plot
+    answer_all(s, {"0", "0"});
+    EXPECT_EQ(s.run(circuits::filter_orders).end, End::Returned);
+    const std::string t = s.transcript();
+    EXPECT_TRUE(contains(t, "S( 100 )=")) << t;
+    EXPECT_FALSE(contains(t, "S( 101 )="));
+    EXPECT_TRUE(contains(t, "\n   Показаны первые 100 полюсов из n= 6309447206969627\n Нужен расчтет"));
+    EXPECT_TRUE(contains(t, "\n S( 100 )="));
+    EXPECT_FALSE(contains(t, " S( 101 )="));
+    EXPECT_TRUE(contains(t, "\n   Показаны первые 100 полюсов из n= 98635876\n Нужен расчтет"));
+    expect_relative(after_each(t, "A="), {6, 2.4186210752332715}, 1e-6);
+}
+
+// Attenuations past the doubles come from logarithms; references from mpmath at 60 digits.
+TEST(FilterOrders, AttenuationsBeyondTheDoubles) {
+    {
+        // f3/f2 = 1.001: Butterworth n = 5284 (N = 5283.3677), Chebyshev n = 134 (N = 133.5909); the
+        // order is read from the line under the cut pole list
+        Session s;
+        answer_all(s, {"1", "1.001", "1", "40"});
+        answer_all(s, {"1", "2", "1000", "-1", "1", "900", "0"});
+        answer_all(s, {"1", "1", "2", "1E10", "-1", "1", "900", "0"});
+        answer_all(s, {"0", "0"});
+        EXPECT_EQ(s.run(circuits::filter_orders).end, End::Returned);
+        const std::string t = s.transcript();
+        expect_relative(after_each(t, "из n="), {5284, 134}, 0);
+        expect_relative(after_each(t, "A="),
+                        {31806.981688525732, 317034.1317467562, 1520.9305742323224, 27594.871535222389}, 1e-14);
+    }
+    {
+        // Amin = 5000 dB: 10^(Amin/10) itself is past the doubles. Zolotarev with the same
+        // polynomial approximation of K.
+        Session s;
+        answer_all(s, {"1", "2", "1", "5000"});
+        answer_all(s, {"1", "2", "-1", "0", "1", "1", "2", "-1", "0", "1", "0"});
+        EXPECT_EQ(s.run(circuits::filter_orders).end, End::Returned);
+        const std::string t = s.transcript();
+        expect_relative(after_each(t, "из n="), {832, 439}, 0);
+        expect_relative(after_each(t, "        N="), {287.12701251043805}, 1e-12);
+        expect_relative(after_each(t, "   n="), {288}, 0);
+        expect_relative(after_each(t, "A="), {5003.2708746048459, 5009.8106141858147}, 1e-14);
+    }
+}
+
+TEST(FilterOrders, ListsUpToAHundredPolesInFull) {
+    // f3/f2 = 1.1, Amin = 39: Butterworth n = 55, its last poles right above the next question
+    Session s;
+    answer_all(s, {"1", "1.1", "1", "39"});
+    s.run(circuits::filter_orders);
+    EXPECT_TRUE(s.row(23).starts_with("S( 54 )=")) << s.screen();
+    EXPECT_TRUE(s.row(24).starts_with("S( 55 )="));
+    EXPECT_EQ(s.row(25), " Нужен расчтет характеристики ослабления (Да-1, Нет-0)?");
+}
