@@ -125,8 +125,11 @@ void attenuation_dialogue(Console& con, Real f2, Real W3, std::string_view separ
 
         const Real tmax = 2 * floor(W3);
         const Real f_step = tmax / 4;
+        // The sums of the steps decide how many labels and points there are; the counters only keep
+        // them within the five label places and 101 points.
         int col = 4;
-        for (Real v = 0; v <= tmax; v = v + f_step) {
+        Real v = 0;
+        for (int label = 0; label < 5 && v <= tmax; ++label, v = v + f_step) {
             con.locate(22, col);
             con.print(picture("##.##"), v);
             col += 8;
@@ -137,7 +140,8 @@ void attenuation_dialogue(Console& con, Real f2, Real W3, std::string_view separ
         // The label for 0 is left out; the rows advance only with a label.
         const Real a_step = abs(amax - 0) / 4;
         int row = 2;
-        for (Real v = amax; v >= 0; v = v - a_step) {
+        v = amax;
+        for (int label = 0; label < 5 && v >= 0; ++label, v = v - a_step) {
             if (v == 0) continue;
             con.locate(row, 1);
             con.print(picture("###.##"), v);
@@ -147,7 +151,8 @@ void attenuation_dialogue(Console& con, Real f2, Real W3, std::string_view separ
         con.print("A, дБ");
 
         const Real t_step = tmax / 100;
-        for (Real t = 0; t <= tmax; t = t + t_step)
+        Real t = 0;
+        for (int point = 0; point <= 100 && t <= tmax; ++point, t = t + t_step)
             plot.curve_point(t, attenuation(t), 0, tmax, 0, amax, 60, 10, 300, 160);
     });
 }
