@@ -1,7 +1,7 @@
 // --window in the terminal programs. They link no windowing library: the window front-end is a
 // program of its own, NAME-window in the directory of the running executable, which takes the same
-// arguments. --window replaces this process with it; make_window_device() returns only when that
-// cannot be done.
+// arguments. --window replaces this process with it, argv[0] kept (the window's title and messages
+// name the program as it was called); make_window_device() returns only when that cannot be done.
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,7 +50,6 @@ std::unique_ptr<Device> make_window_device() {
         return nullptr;
     }
     const std::string window = self + "-window";
-    args[0] = window;
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
