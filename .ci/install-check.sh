@@ -10,7 +10,11 @@ trap 'rm -rf "$work"' EXIT
 
 # the sources as committed or added, without any build directory
 mkdir "$work/src"
-git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$work/src"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$work/src"
+else
+    tar -c --exclude='./build*' --exclude='./test-output' . | tar -x -C "$work/src"
+fi
 
 # the commands of the README's Install section; "sudo cmake --install build" goes to a prefix
 mapfile -t commands < <(awk '/^## Install$/ { on = 1; next } on && /^## / { exit }
