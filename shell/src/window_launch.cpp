@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/window.hpp"
@@ -31,12 +32,16 @@ std::vector<std::string> own_arguments() {
     return args;
 }
 
-// The running executable's path (symbolic links resolved), or "" if it cannot be read.
+// The running executable's path (symbolic links resolved), or "" if it cannot be read. A program
+// replaced while it runs (an upgrade) reads as "PATH (deleted)": the window program beside the new
+// one is as good.
 std::string own_path() {
     std::string path(4096, '\0');
     const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
     if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return "";
     path.resize(static_cast<std::size_t>(n));
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (path.ends_with(kDeleted)) path.resize(path.size() - kDeleted.size());
     return path;
 }
 
