@@ -40,7 +40,7 @@ set(_doc "${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME}")
 # the copyright file: the licence as a machine-readable Debian copyright file
 file(READ "${CMAKE_SOURCE_DIR}/LICENSE" _licence)
 string(REGEX REPLACE "\n+$" "" _licence "${_licence}")
-string(REGEX REPLACE "^MIT License\n\n" "" _licence "${_licence}")
+string(REGEX REPLACE "^MIT License\n\nCopyright[^\n]*\n\n" "" _licence "${_licence}")
 string(REPLACE "\n\n" "\n.\n" _licence "${_licence}")
 string(REPLACE "\n" "\n " LICENSE_TEXT " ${_licence}")
 configure_file("${CMAKE_SOURCE_DIR}/packaging/copyright.in" "${CMAKE_BINARY_DIR}/packaging/copyright" @ONLY)
