@@ -1,4 +1,6 @@
-# The window front-end (shell/src/window.cpp) needs SDL2 (Debian: libsdl2-dev). Without it the
+# The window front-end (shell/src/window.cpp) needs SDL2 (Debian: libsdl2-dev). It goes only into
+# circuits-window and lines-window; circuits and lines link no windowing library, and their --window
+# starts NAME-window from their own directory (shell/src/window_launch.cpp). Without SDL2 the
 # programs are built all the same and --window says that it is not available.
 # Include after add_library(shell ...).
 if(NOT TARGET shell)
@@ -10,10 +12,14 @@ if(SHELL_WINDOW)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(SDL2 QUIET IMPORTED_TARGET sdl2>=2.0.18)
 endif()
+# object libraries: linked into an executable whole, whatever the order of the static libraries
+add_library(shell_window_launch OBJECT ${CMAKE_SOURCE_DIR}/shell/src/window_launch.cpp)
+target_link_libraries(shell_window_launch PUBLIC shell)
 if(SHELL_WINDOW AND SDL2_FOUND)
   message(STATUS "Window front-end: SDL2 ${SDL2_VERSION}")
-  target_link_libraries(shell PRIVATE PkgConfig::SDL2)
-  set_property(SOURCE ${CMAKE_SOURCE_DIR}/shell/src/window.cpp APPEND PROPERTY COMPILE_DEFINITIONS HAVE_SDL2=1)
+  add_library(shell_window OBJECT ${CMAKE_SOURCE_DIR}/shell/src/window.cpp)
+  target_link_libraries(shell_window PUBLIC shell PkgConfig::SDL2)
+  target_compile_definitions(shell_window PRIVATE HAVE_SDL2=1)
 elseif(SHELL_WINDOW)
   message(STATUS "Window front-end: not built (SDL2 2.0.18 or later not found: apt-get install libsdl2-dev)")
 else()

@@ -25,7 +25,8 @@ if [[ -z $cxx ]]; then
     exit 2
 fi
 
-cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 2
+cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALC_WERROR=ON \
+    >/dev/null || exit 2
 cmake --build "$build" -j"$(nproc)" >&2 || exit 2
 
 targets=("$@")

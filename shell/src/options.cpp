@@ -52,7 +52,16 @@ std::optional<ColorWhen> color_when(std::string_view v) {
     return std::nullopt;
 }
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+// Built by appending: `"'" + std::string(s)` makes g++ 12 at -O3 warn (-Wrestrict) about an
+// overlap that cannot happen.
+std::string quoted(std::string_view s) {
+    std::string q;
+    q.reserve(s.size() + 2);
+    q += '\'';
+    q += s;
+    q += '\'';
+    return q;
+}
 
 struct About {
     std::string_view program;

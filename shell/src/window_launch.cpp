@@ -1,0 +1,71 @@
+// --window in the terminal programs. They link no windowing library: the window front-end is a
+// program of its own, NAME-window in the directory of the running executable, which takes the same
+// arguments. --window replaces this process with it, argv[0] kept (the window's title and messages
+// name the program as it was called); make_window_device() returns only when that cannot be done.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/window.hpp"
+
+namespace {
+
+std::string g_error = "is not available in this build";
+
+// This process's arguments, argv[0] included, as the kernel keeps them.
+std::vector<std::string> own_arguments() {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> args;
+    for (std::size_t at = 0; at < all.size();) {
+        const std::size_t end = all.find('\0', at);
+        args.push_back(all.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return args;
+}
+
+// The running executable's path (symbolic links resolved), or "" if it cannot be read. A program
+// replaced while it runs (an upgrade) reads as "PATH (deleted)": the window program beside the new
+// one is as good.
+std::string own_path() {
+    std::string path(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return "";
+    path.resize(static_cast<std::size_t>(n));
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (path.ends_with(kDeleted)) path.resize(path.size() - kDeleted.size());
+    return path;
+}
+
+}  // namespace
+
+std::unique_ptr<Device> make_window_device() {
+    const std::string self = own_path();
+    std::vector<std::string> args = own_arguments();
+    if (self.empty() || args.empty()) {
+        g_error = "is not available: the program's own path cannot be read from /proc";
+        return nullptr;
+    }
+    const std::string window = self + "-window";
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(window.c_str(), argv.data());
+    const int e = errno;
+    if (e == ENOENT)
+        g_error = "is not available in this build: there is no " + window +
+                  " (the window front-end is built where SDL2 is installed)";
+    else
+        g_error = "is not available: cannot start " + window + ": " + std::strerror(e);
+    return nullptr;
+}
+
+std::string window_error() { return g_error; }
