@@ -8,7 +8,9 @@
 #include <string>
 
 #include "shell/menu.hpp"
+#include "shell/messages.hpp"
 #include "shell/options.hpp"
+#include "shell/output_dir.hpp"
 #include "shell/pipe.hpp"
 #include "shell/session_log.hpp"
 #include "shell/terminal.hpp"
@@ -26,8 +28,10 @@ int answer(std::string_view program, const ParsedOptions& parsed) {
         parsed.action == ParsedOptions::Action::Help ? help_text(program) : version_text(program);
     // A help that did not arrive (a full disk, a closed pipe) is no success.
     if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "%.*s: write error: %s\n", static_cast<int>(program.size()), program.data(),
-                     std::strerror(errno));
+        const int err = errno;
+        std::fputs(format_message(tr("%s: write error: %s\n"), std::string(program).c_str(), std::strerror(err))
+                       .c_str(),
+                   stderr);
         return 1;
     }
     return 0;
@@ -36,19 +40,34 @@ int answer(std::string_view program, const ParsedOptions& parsed) {
 }  // namespace
 
 int run_main(const Program& p, int argc, char** argv) {
+    init_messages();
     const ParsedOptions parsed = parse_options(argc, argv);
     if (parsed.action != ParsedOptions::Action::Run) return answer(p.name, parsed);
     const Options& opt = parsed.options;
     PipeOptions pipe_opt;
     pipe_opt.png_dir = opt.png_dir;
     const bool window = opt.window;
-    // Opened before anything takes the screen over, so that a failure reads plainly.
+    // Checked and opened before anything takes the screen over, so that a failure reads plainly.
+    const std::string name(p.name);
+    if (!opt.png_dir.empty()) {
+        const std::string problem = output_dir_problem(opt.png_dir);
+        if (!problem.empty()) {
+            std::fputs(format_message(tr("%s: cannot write pictures into '%s': %s\n"), name.c_str(),
+                                      opt.png_dir.c_str(), problem.c_str())
+                           .c_str(),
+                       stderr);
+            return kExitUsage;
+        }
+    }
     int log_fd = -1;
     if (!opt.log_file.empty()) {
         log_fd = open_session_log(opt.log_file);
         if (log_fd < 0) {
-            std::fprintf(stderr, "%.*s: cannot open the log file '%s': %s\n", static_cast<int>(p.name.size()),
-                         p.name.data(), opt.log_file.c_str(), std::strerror(errno));
+            const int err = errno;
+            std::fputs(format_message(tr("%s: cannot open the log file '%s': %s\n"), name.c_str(),
+                                      opt.log_file.c_str(), std::strerror(err))
+                           .c_str(),
+                       stderr);
             return kExitUsage;
         }
     }

@@ -1,7 +1,10 @@
 #include "shell/options.hpp"
 
 #include <optional>
+#include <string>
 #include <utility>
+
+#include "shell/messages.hpp"
 
 #ifndef PROGRAM_VERSION
 #error "PROGRAM_VERSION comes from the project version in CMakeLists.txt"
@@ -16,17 +19,24 @@ struct LongOption {
     std::string_view name;
     Opt opt;
     Arg arg;
-    std::string_view needs;  // what a missing argument is called in the message
+    const char* missing;  // the message for a missing argument
 };
 
 constexpr LongOption kLongOptions[] = {
     {"help", Opt::Help, Arg::None, ""},
     {"version", Opt::Version, Arg::None, ""},
-    {"png", Opt::Png, Arg::Required, "a directory"},
-    {"log", Opt::Log, Arg::Required, "a file name"},
+    {"png", Opt::Png, Arg::Required, N_("option '%s' needs a directory")},
+    {"log", Opt::Log, Arg::Required, N_("option '%s' needs a file name")},
     {"color", Opt::Color, Arg::Optional, ""},
     {"window", Opt::Window, Arg::None, ""},
 };
+
+// The short forms GNU programs have for these two.
+struct ShortOption {
+    std::string_view name;
+    Opt opt;
+};
+constexpr ShortOption kShortOptions[] = {{"-h", Opt::Help}, {"-V", Opt::Version}};
 
 // An exact name, or a prefix that only one option has (as getopt_long allows).
 const LongOption* find(std::string_view name, bool& ambiguous) {
@@ -52,83 +62,74 @@ std::optional<ColorWhen> color_when(std::string_view v) {
     return std::nullopt;
 }
 
-// Built by appending: `"'" + std::string(s)` makes g++ 12 at -O3 warn (-Wrestrict) about an
-// overlap that cannot happen.
-std::string quoted(std::string_view s) {
-    std::string q;
-    q.reserve(s.size() + 2);
-    q += '\'';
-    q += s;
-    q += '\'';
-    return q;
-}
+// A message about one argument as typed.
+std::string about_arg(const char* fmt, std::string_view arg) { return format_message(tr(fmt), std::string(arg).c_str()); }
 
 struct About {
     std::string_view program;
-    std::string_view text;
+    const char* text;
 };
 
 constexpr About kAbout[] = {
     {"circuits",
-     "Course design, part 1: sixteen circuit-theory calculators - the sum of three\n"
+     N_("Course design, part 1: sixteen circuit-theory calculators - the sum of three\n"
      "harmonics, linear systems, filter orders and attenuation curves, low-pass\n"
      "element denormalisation, polynomials (from roots, division, roots), complex\n"
      "numbers, Fourier coefficients and signal reconstruction, complex matrices,\n"
-     "differential equations, voltmeter readings and power balance.\n"},
+     "differential equations, voltmeter readings and power balance.\n")},
     {"lines",
-     "Course design, part 2: sixteen calculators for transmission lines and HF\n"
+     N_("Course design, part 2: sixteen calculators for transmission lines and HF\n"
      "components - microstrip analysis, synthesis and wavelength, coil inductance\n"
      "and turns, input impedance of a line, power series reversion, coaxial and\n"
      "two-wire lines, reference tables, quarter-wave transformer, stub matching,\n"
      "wave parameters, straight-wire inductance, voltage and current along a line\n"
-     "and reflection coefficient.\n"},
+     "and reflection coefficient.\n")},
 };
 
-constexpr std::string_view kHelpBody =
-    "The menu and the calculators fill a text screen of 80x25 characters (a\n"
-    "smaller terminal shows the part around the cursor); plots are drawn in it.\n"
-    "\n"
-    "Keys:\n"
-    "  Up, Down         move the menu highlight (the lines form a ring)\n"
-    "  Home, PgUp       the first line;  End, PgDn: \"Выход\"\n"
-    "  Enter            start the highlighted calculator; \"Выход\" starts\n"
-    "                   ./trasn.exe in place of the program (without one the\n"
-    "                   program ends with Error 53)\n"
-    "  at a prompt      type the number and press Enter; Backspace or Left\n"
-    "                   deletes, Esc clears the line; what is not a number reads\n"
-    "                   as 0\n"
-    "  in a plot        any key, or the answer 0 where a scale is asked for\n"
-    "  Ctrl-C           end the program\n"
-    "\n"
-    "When standard input is not a terminal (pipe mode) its bytes are the keys\n"
-    "(CR or LF is Enter, terminal escape sequences are the cursor keys) and every\n"
-    "page is written to standard output as 25 lines of text and a line holding a\n"
-    "form feed; the last page when the input ends.\n"
-    "\n"
-    "Options:\n"
-    "  --png DIR        pipe mode: also write the pages as DIR/page-NNNN.png\n"
-    "  --window         show the screen in a window of its own instead of the\n"
-    "                   terminal (where built with SDL2); F12 saves the picture\n"
-    "  --color[=WHEN]   colours on the terminal: auto (the default: colours unless\n"
-    "                   NO_COLOR is set), always, never; without colours the\n"
-    "                   highlighted line shows in reverse video\n"
-    "  --log FILE       append every page shown to FILE, written as in pipe mode,\n"
-    "                   after a line with the program's name, date and time\n"
-    "  --help           show this help and exit\n"
-    "  --version        show the version and exit\n"
-    "\n"
-    "Environment:\n"
-    "  NO_COLOR         when set and not empty: no colours (see --color)\n"
-    "  TERM             the terminal type; it must be able to place the cursor\n"
-    "\n"
-    "Exit status:\n"
-    "  0                the input ended (after \"Выход\": the launcher's status)\n"
-    "  5, 6, 9, 11, 53  the error stop's code (5 invalid argument, 6 overflow,\n"
-    "                   9 index out of range, 11 division by zero, 53 no launcher)\n"
-    "  1                the terminal cannot show the screen, or the help or\n"
-    "                   version could not be written\n"
-    "  2                wrong options, or the log file cannot be opened\n"
-    "  128+N            ended by signal N (130: Ctrl-C)\n";
+// One paragraph a message, so that a change to one leaves the others translated.
+constexpr const char* kHelpBody[] = {
+    N_("The menu and the calculators fill a text screen of 80x25 characters (a\n"
+       "smaller terminal shows the part around the cursor); plots are drawn in it.\n"),
+    N_("Keys:\n"
+       "  Up, Down         move the menu highlight (the lines form a ring)\n"
+       "  Home, PgUp       the first line;  End, PgDn: \"Выход\"\n"
+       "  Enter            start the highlighted calculator; \"Выход\" starts\n"
+       "                   ./trasn.exe in place of the program (without one the\n"
+       "                   program ends with Error 53)\n"
+       "  at a prompt      type the number and press Enter; Backspace or Left\n"
+       "                   deletes, Esc clears the line; what is not a number reads\n"
+       "                   as 0\n"
+       "  in a plot        any key, or the answer 0 where a scale is asked for\n"
+       "  Ctrl-C           end the program\n"),
+    N_("When standard input is not a terminal (pipe mode) its bytes are the keys\n"
+       "(CR or LF is Enter, terminal escape sequences are the cursor keys) and every\n"
+       "page is written to standard output as 25 lines of text and a line holding a\n"
+       "form feed; the last page when the input ends.\n"),
+    N_("Options:\n"
+       "  --png DIR        pipe mode: also write the pages as DIR/page-NNNN.png\n"
+       "  --window         show the screen in a window of its own instead of the\n"
+       "                   terminal (where built with SDL2); F12 saves the picture\n"
+       "  --color[=WHEN]   colours on the terminal: auto (the default: colours unless\n"
+       "                   NO_COLOR is set), always, never; without colours the\n"
+       "                   highlighted line shows in reverse video\n"
+       "  --log FILE       append every page shown to FILE, written as in pipe mode,\n"
+       "                   after a line with the program's name, date and time\n"
+       "  -h, --help       show this help and exit\n"
+       "  -V, --version    show the version and exit\n"),
+    N_("Environment:\n"
+       "  NO_COLOR         when set and not empty: no colours (see --color)\n"
+       "  TERM             the terminal type; it must be able to place the cursor\n"
+       "  LANG, LC_ALL     the language of this help and of the messages about the\n"
+       "                   command line (the screens are in Russian)\n"),
+    N_("Exit status:\n"
+       "  0                the input ended (after \"Выход\": the launcher's status)\n"
+       "  5, 6, 9, 11, 53  the error stop's code (5 invalid argument, 6 overflow,\n"
+       "                   9 index out of range, 11 division by zero, 53 no launcher)\n"
+       "  1                the terminal cannot show the screen, or the help or\n"
+       "                   version could not be written\n"
+       "  2                wrong options, or the log file cannot be opened\n"
+       "  128+N            ended by signal N (130: Ctrl-C)\n"),
+};
 
 }  // namespace
 
@@ -146,23 +147,32 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
             only_arguments = true;
             continue;
         }
-        if (only_arguments || a.size() < 2 || a[0] != '-') return fail("unexpected argument " + quoted(a));
-        if (a[1] != '-') return fail("unknown option " + quoted(a));
+        if (only_arguments || a.size() < 2 || a[0] != '-')
+            return fail(about_arg(N_("unexpected argument '%s'"), a));
+        if (a[1] != '-') {
+            const ShortOption* option = nullptr;
+            for (const ShortOption& s : kShortOptions)
+                if (s.name == a) option = &s;
+            if (option == nullptr) return fail(about_arg(N_("unknown option '%s'"), a));
+            r.action = option->opt == Opt::Help ? ParsedOptions::Action::Help : ParsedOptions::Action::Version;
+            return r;
+        }
 
         const std::size_t eq = a.find('=');
         const std::string_view name = a.substr(2, eq == std::string_view::npos ? a.npos : eq - 2);
         bool ambiguous = false;
         const LongOption* option = find(name, ambiguous);
         if (option == nullptr)
-            return fail((ambiguous ? "ambiguous option " : "unknown option ") + quoted(a.substr(0, eq)));
+            return fail(about_arg(ambiguous ? N_("ambiguous option '%s'") : N_("unknown option '%s'"),
+                                  a.substr(0, eq)));
         const std::string full = "--" + std::string(option->name);
 
         std::optional<std::string_view> value;
         if (eq != std::string_view::npos) value = a.substr(eq + 1);
-        if (option->arg == Arg::None && value) return fail("option " + quoted(full) + " takes no argument");
+        if (option->arg == Arg::None && value) return fail(about_arg(N_("option '%s' takes no argument"), full));
         if (option->arg == Arg::Required && !value && i + 1 < argc) value = argv[++i];
         if (option->arg == Arg::Required && (!value || value->empty()))
-            return fail("option " + quoted(full) + " needs " + std::string(option->needs));
+            return fail(about_arg(option->missing, full));
 
         switch (option->opt) {
             case Opt::Help: r.action = ParsedOptions::Action::Help; return r;
@@ -173,8 +183,8 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
             case Opt::Color: {
                 const auto when = value ? color_when(*value) : ColorWhen::Always;
                 if (!when)
-                    return fail("invalid argument " + quoted(*value) + " for " + quoted(full) +
-                                " (always, never or auto)");
+                    return fail(format_message(tr("invalid argument '%s' for '%s' (always, never or auto)"),
+                                               std::string(*value).c_str(), full.c_str()));
                 r.options.color = *when;
                 break;
             }
@@ -189,19 +199,23 @@ bool colours_wanted(ColorWhen when, const char* no_color) {
 }
 
 std::string help_text(std::string_view program) {
-    std::string s = "Usage: " + std::string(program) + " [OPTION]...\n";
+    const std::string p(program);
+    std::string s = format_message(tr("Usage: %s [OPTION]...\n"), p.c_str());
     for (const About& a : kAbout)
-        if (a.program == program) s += a.text;
-    s += '\n';
-    s += kHelpBody;
+        if (a.program == program) s += tr(a.text);
+    for (const char* paragraph : kHelpBody) {
+        s += '\n';
+        s += tr(paragraph);
+    }
     return s;
 }
 
-std::string version_text(std::string_view program) { return std::string(program) + " " PROGRAM_VERSION "\n"; }
+std::string version_text(std::string_view program) {
+    return std::string(program) + " " PROGRAM_VERSION "\n" + "Copyright 2026 The circuits and lines developers\n" +
+           tr("License MIT: free to use, copy, change and share; there is no warranty.\n");
+}
 
 std::string usage_text(std::string_view program, std::string_view error) {
     const std::string p(program);
-    return p + ": " + std::string(error) + "\n" + "Usage: " + p +
-           " [--png DIR] [--window] [--color[=WHEN]] [--log FILE]\n" + "Try '" + p +
-           " --help' for more information.\n";
+    return format_message(tr("%s: %s (see '%s --help')\n"), p.c_str(), std::string(error).c_str(), p.c_str());
 }

@@ -135,7 +135,7 @@ TEST(CommandLine, OptionsExitStatusAndOutput) {
             {"--help", 0, "Usage: " + name + " [OPTION]...\n", ""},
             {"--version", 0, name + " " + version + "\n", ""},
             {"--help --no-such-option", 0, "Usage: " + name, ""},
-            {"--no-such-option", 2, "", name + ": unknown option '--no-such-option'\nUsage: " + name + " ["},
+            {"--no-such-option", 2, "", name + ": unknown option '--no-such-option' (see '" + name + " --help')\n"},
             {"--version=2", 2, "", "option '--version' takes no argument"},
             {"menu", 2, "", "unexpected argument 'menu'"},
             {"--png", 2, "", "option '--png' needs a directory"},
@@ -254,7 +254,7 @@ TEST(CommandLine, ManualPagesRenderWithoutWarningsAndDescribeEveryOption) {
         const std::string manual =
             run(dir, "/usr/bin/env", "LC_ALL=C.UTF-8 MANWIDTH=80 man -l '" + page.string() + "'").out;
         const std::string help = run(dir, bin, "--help").out;
-        const std::regex option(R"(^  (--[a-z]+))");
+        const std::regex option(R"(^  (?:-[a-zA-Z], )?(--[a-z]+))");
         int options = 0;
         std::stringstream lines(help);
         for (std::string line; std::getline(lines, line);) {

@@ -58,7 +58,10 @@ TEST(Options, ArgumentLists) {
         {{"--help", "--bogus"}, Action::Help, plain, ""},  // takes effect where it stands
         {{"--bogus", "--help"}, Action::Usage, plain, "unknown option '--bogus'"},
         {{"--bogus=1"}, Action::Usage, plain, "unknown option '--bogus'"},
-        {{"-h"}, Action::Usage, plain, "unknown option '-h'"},
+        {{"-h"}, Action::Help, plain, ""},
+        {{"-V", "--bogus"}, Action::Version, plain, ""},
+        {{"-hV"}, Action::Usage, plain, "unknown option '-hV'"},
+        {{"-v"}, Action::Usage, plain, "unknown option '-v'"},
         {{"-"}, Action::Usage, plain, "unexpected argument '-'"},
         {{"menu"}, Action::Usage, plain, "unexpected argument 'menu'"},
         {{"--", "--help"}, Action::Usage, plain, "unexpected argument '--help'"},
@@ -109,7 +112,7 @@ TEST(Options, HelpNamesEveryOptionTheParserTakes) {
         EXPECT_NE(help.find(program[0] == 'c' ? "circuit-theory" : "transmission lines"), std::string::npos)
             << program << " says what it is";
         for (const char* option : {"--png", "--window", "--color", "--log", "--help", "--version"}) {
-            EXPECT_NE(help.find(std::string("  ") + option), std::string::npos) << program << " " << option;
+            EXPECT_NE(help.find(std::string(" ") + option), std::string::npos) << program << " " << option;
             const std::string arg = std::string(option).append(
                 std::string(option) == "--png" || std::string(option) == "--log" ? "=x" : "");
             EXPECT_NE(parse({arg.c_str()}).action, Action::Usage) << option;
