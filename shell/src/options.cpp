@@ -127,7 +127,8 @@ constexpr const char* kHelpBody[] = {
        "                   9 index out of range, 11 division by zero, 53 no launcher)\n"
        "  1                the terminal cannot show the screen, or the help or\n"
        "                   version could not be written\n"
-       "  2                wrong options, or the log file cannot be opened\n"
+       "  2                wrong options, a log file that cannot be opened, or a --png\n"
+       "                   directory that cannot be written to\n"
        "  128+N            ended by signal N (130: Ctrl-C)\n"),
 };
 
