@@ -43,11 +43,12 @@ endif()
 # `msgmerge --update po/ru.po po/course-design.pot`.
 find_program(XGETTEXT_EXECUTABLE xgettext)
 if(XGETTEXT_EXECUTABLE)
+  file(GLOB message_sources RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/shell/src/*.cpp)
   add_custom_target(pot
     COMMAND ${XGETTEXT_EXECUTABLE} --from-code=UTF-8 --language=C++ --keyword=tr --keyword=N_
       --package-name=${PROJECT_NAME} --package-version=${PROJECT_VERSION} --add-comments=TRANSLATORS:
       "--copyright-holder=The circuits and lines developers" --no-wrap
-      --output=po/${MESSAGES_DOMAIN}.pot shell/src/options.cpp shell/src/main_loop.cpp
+      --output=po/${MESSAGES_DOMAIN}.pot ${message_sources}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     COMMENT "po/${MESSAGES_DOMAIN}.pot")
 endif()
