@@ -71,6 +71,7 @@ int run_main(const Program& p, int argc, char** argv) {
             return kExitUsage;
         }
     }
+    messages_done();
     const bool pipe = !window && !::isatty(0);
     std::unique_ptr<Device> dev;
     if (window) {

@@ -36,4 +36,6 @@ void init_messages() {
     ::bindtextdomain(MESSAGES_DOMAIN, locale_dir().c_str());
 }
 
+void messages_done() { std::setlocale(LC_CTYPE, "C"); }
+
 const char* tr(const char* msgid) { return ::dgettext(MESSAGES_DOMAIN, msgid); }

@@ -8,6 +8,9 @@
 // Takes the message language from the environment (LC_ALL, LC_MESSAGES, LANG) and the output
 // character set with it. Only LC_MESSAGES and LC_CTYPE change: numbers keep the C conventions.
 void init_messages();
+// Back to the C character type once the command line has been dealt with: each front-end sets the
+// one it needs (the window's libraries want it untouched).
+void messages_done();
 
 // The translation of `msgid`, or `msgid` itself where there is none.
 const char* tr(const char* msgid);
