@@ -29,7 +29,7 @@ int answer(std::string_view program, const ParsedOptions& parsed) {
     // A help that did not arrive (a full disk, a closed pipe) is no success.
     if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
         const int err = errno;
-        std::fputs(format_message(tr("%s: write error: %s\n"), std::string(program).c_str(), std::strerror(err))
+        std::fputs(format_message(tr("%s: write error: %s\n"), {program, std::strerror(err)})
                        .c_str(),
                    stderr);
         return 1;
@@ -48,12 +48,11 @@ int run_main(const Program& p, int argc, char** argv) {
     pipe_opt.png_dir = opt.png_dir;
     const bool window = opt.window;
     // Checked and opened before anything takes the screen over, so that a failure reads plainly.
-    const std::string name(p.name);
     if (!opt.png_dir.empty()) {
         const std::string problem = output_dir_problem(opt.png_dir);
         if (!problem.empty()) {
-            std::fputs(format_message(tr("%s: cannot write pictures into '%s': %s\n"), name.c_str(),
-                                      opt.png_dir.c_str(), problem.c_str())
+            std::fputs(format_message(tr("%s: cannot write pictures into '%s': %s\n"),
+                                      {p.name, opt.png_dir, problem})
                            .c_str(),
                        stderr);
             return kExitUsage;
@@ -64,8 +63,8 @@ int run_main(const Program& p, int argc, char** argv) {
         log_fd = open_session_log(opt.log_file);
         if (log_fd < 0) {
             const int err = errno;
-            std::fputs(format_message(tr("%s: cannot open the log file '%s': %s\n"), name.c_str(),
-                                      opt.log_file.c_str(), std::strerror(err))
+            std::fputs(format_message(tr("%s: cannot open the log file '%s': %s\n"),
+                                      {p.name, opt.log_file, std::strerror(err)})
                            .c_str(),
                        stderr);
             return kExitUsage;

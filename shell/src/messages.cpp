@@ -39,3 +39,34 @@ void init_messages() {
 void messages_done() { std::setlocale(LC_CTYPE, "C"); }
 
 const char* tr(const char* msgid) { return ::dgettext(MESSAGES_DOMAIN, msgid); }
+
+std::string format_message(std::string_view fmt, std::initializer_list<std::string_view> args) {
+    std::string out;
+    std::size_t next = 0;  // the argument of the next plain "%s"
+    for (std::size_t i = 0; i < fmt.size(); ++i) {
+        if (fmt[i] != '%' || i + 1 == fmt.size()) {
+            out += fmt[i];
+            continue;
+        }
+        if (fmt[i + 1] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1, n = 0;
+        while (j < fmt.size() && j < i + 3 && fmt[j] >= '0' && fmt[j] <= '9')
+            n = n * 10 + static_cast<std::size_t>(fmt[j++] - '0');
+        const bool positional = n > 0 && j < fmt.size() && fmt[j] == '$';
+        if (positional) ++j;
+        else j = i + 1;
+        const std::size_t index = positional ? n - 1 : next;
+        if (j < fmt.size() && fmt[j] == 's' && index < args.size()) {
+            out += args.begin()[index];
+            if (!positional) ++next;
+            i = j;
+            continue;
+        }
+        out += fmt[i];
+    }
+    return out;
+}

@@ -63,7 +63,7 @@ std::optional<ColorWhen> color_when(std::string_view v) {
 }
 
 // A message about one argument as typed.
-std::string about_arg(const char* fmt, std::string_view arg) { return format_message(tr(fmt), std::string(arg).c_str()); }
+std::string about_arg(const char* fmt, std::string_view arg) { return format_message(tr(fmt), {arg}); }
 
 struct About {
     std::string_view program;
@@ -185,7 +185,7 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
                 const auto when = value ? color_when(*value) : ColorWhen::Always;
                 if (!when)
                     return fail(format_message(tr("invalid argument '%s' for '%s' (always, never or auto)"),
-                                               std::string(*value).c_str(), full.c_str()));
+                                               {*value, full}));
                 r.options.color = *when;
                 break;
             }
@@ -200,8 +200,7 @@ bool colours_wanted(ColorWhen when, const char* no_color) {
 }
 
 std::string help_text(std::string_view program) {
-    const std::string p(program);
-    std::string s = format_message(tr("Usage: %s [OPTION]...\n"), p.c_str());
+    std::string s = format_message(tr("Usage: %s [OPTION]...\n"), {program});
     for (const About& a : kAbout)
         if (a.program == program) s += tr(a.text);
     for (const char* paragraph : kHelpBody) {
@@ -217,6 +216,5 @@ std::string version_text(std::string_view program) {
 }
 
 std::string usage_text(std::string_view program, std::string_view error) {
-    const std::string p(program);
-    return format_message(tr("%s: %s (see '%s --help')\n"), p.c_str(), std::string(error).c_str(), p.c_str());
+    return format_message(tr("%s: %s (see '%s --help')\n"), {program, error, program});
 }

@@ -2,8 +2,9 @@
 // the user's language (GNU gettext). The screens themselves are never translated.
 #pragma once
 
-#include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 // Takes the message language from the environment (LC_ALL, LC_MESSAGES, LANG) and the output
 // character set with it. Only LC_MESSAGES and LC_CTYPE change: numbers keep the C conventions.
@@ -18,14 +19,7 @@ const char* tr(const char* msgid);
 // Marks a text for translation where it is only stored; tr() translates it where it is used.
 constexpr const char* N_(const char* msgid) { return msgid; }
 
-// printf into a string: translated formats take their arguments in the order the translation gives
-// ("%2$s"), so they cannot be put together from pieces.
-template <typename... Args>
-std::string format_message(const char* fmt, const Args&... args) {
-    const int n = std::snprintf(nullptr, 0, fmt, args...);
-    if (n <= 0) return {};
-    std::string s(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(s.data(), s.size(), fmt, args...);
-    s.pop_back();
-    return s;
-}
+// The message `fmt` with its "%s" replaced by `args` in turn, or "%N$s" by argument N where a
+// translation needs another order; "%%" is "%". Anything else, and a "%s" without its argument, stays
+// as it is, so that no catalogue can make it read past its arguments.
+std::string format_message(std::string_view fmt, std::initializer_list<std::string_view> args);
