@@ -28,6 +28,18 @@ for c in "${commands[@]}"; do
 done
 known_answers "$prefix/bin"
 
+# the installed translation: Russian help under a Russian locale (made here where the machine has none)
+locale_env=()
+if ! locale -a 2>/dev/null | grep -qx 'ru_RU.utf8'; then
+    mkdir -p "$work/locale"
+    localedef -i ru_RU -f UTF-8 "$work/locale/ru_RU.UTF-8" >/dev/null 2>&1 || true
+    locale_env=(LOCPATH="$work/locale")
+fi
+if ! env -i "${locale_env[@]}" LANG=ru_RU.UTF-8 "$prefix/bin/circuits" --help | grep -q '^Использование: circuits'; then
+    echo "install-check: the installed circuits gives no Russian help under LANG=ru_RU.UTF-8" >&2
+    exit 1
+fi
+
 # no GoogleTest, no Google Benchmark: it configures, builds and installs all the same
 echo "install-check: without GTest and benchmark" >&2
 (cd "$work/src" &&
