@@ -7,8 +7,16 @@
 #include <filesystem>
 #include <system_error>
 
+// cmake/translations.cmake sets these from the install directories; the defaults serve builds of
+// the sources outside it.
 #ifndef MESSAGES_DOMAIN
-#error "MESSAGES_DOMAIN, LOCALE_DIR and LOCALE_DIR_FROM_BIN come from cmake/translations.cmake"
+#define MESSAGES_DOMAIN "course-design"
+#endif
+#ifndef LOCALE_DIR
+#define LOCALE_DIR "/usr/local/share/locale"
+#endif
+#ifndef LOCALE_DIR_FROM_BIN
+#define LOCALE_DIR_FROM_BIN "../share/locale"
 #endif
 
 namespace {
