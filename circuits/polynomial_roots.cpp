@@ -2,8 +2,10 @@
 // another by Bairstow's iteration; a remaining factor of degree 1 or 2 is solved directly.
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "circuits/calculators.hpp"
+#include "circuits/robust.hpp"
 #include "shell/header_box.hpp"
 
 namespace circuits {
@@ -82,7 +84,15 @@ std::optional<Factor> find_factor(const Coefficients& a, int N, Real p, Real q) 
     return std::nullopt;
 }
 
+// a(1) to a(N+1) as doubles, for the fallback.
+std::vector<double> values(const Coefficients& a, int N) {
+    std::vector<double> v;
+    for (int i = 1; i <= N + 1; ++i) v.push_back(a(i).value());
+    return v;
+}
+
 void find_roots(Console& con, Coefficients& a, int N) {
+    const std::vector<double> entered = values(a, N);
     int r = 1;
     const auto root = [&](Real re, Real im) {
         con.color(10);
@@ -99,26 +109,62 @@ void find_roots(Console& con, Coefficients& a, int N) {
             root(x0, -w);
         }
     };
+    // The roots of X^2+pX+q must be roots of the quotient and of the polynomial as typed, measured
+    // against the size of their coefficients: the tolerance E alone takes wrong factors of small ones.
+    const auto sound = [&](Real p, Real D) {
+        const std::vector<double> c = values(a, N);
+        return robust::factor_error(c, p.value(), D.value()) <= robust::kRootTolerance &&
+               robust::factor_error(entered, p.value(), D.value()) <= robust::kRootTolerance;
+    };
+    // Runs when no sound factor is found from any start: every remaining root at once.
+    const auto remaining_roots = [&] {
+        const auto roots = robust::all_roots(values(a, N), entered);
+        if (!roots) {
+            con.print(kNoSolution);
+            return;
+        }
+        for (const auto& x : *roots) root(x.real(), x.imag());
+    };
     std::optional<Factor> retry;
     while (N > 0) {
+        // The iteration may also run away past the largest double: that is no factor either.
+        const auto search = [&](Real p0, Real q0) -> std::optional<Factor> {
+            try {
+                return find_factor(a, N, p0, q0);
+            } catch (const Fault& fault) {
+                if (fault.code != 6) throw;
+                return std::nullopt;
+            }
+        };
         std::optional<Factor> f;
         if (retry) {
             // The factor just split off may divide the quotient again: start from it.
-            f = find_factor(a, N, retry->p, retry->q);
+            f = search(retry->p, retry->q);
         } else {
             const Real p = a(2) / a(1);
             if (N == 1) {
-                root(-p, -0.0);
+                if (robust::root_error(entered, (-p).value()) <= robust::kRootTolerance) root(-p, -0.0);
+                else remaining_roots();
                 return;
             }
             if (N == 2) {
-                root_pair(p, p * p / 4 - a(3) / a(1));
+                const Real D = p * p / 4 - a(3) / a(1);
+                if (sound(p, D)) root_pair(p, D);
+                else remaining_roots();  // the direct formula lost digits
                 return;
             }
-            f = find_factor(a, N, 4, 8);
+            f = search(4, 8);
+        }
+        if (f && !sound(f->p, f->D)) f.reset();
+        if (!f) {
+            // Runs when the iteration from the fixed start found no sound factor: other starts.
+            if (const auto g = robust::factor_from_circle(values(a, N), entered)) {
+                const Real p = g->p, q = g->q;
+                f = Factor{p, q, p * p / 4 - q, g->J, g->h};
+            }
         }
         if (!f) {
-            con.print(kNoSolution);
+            remaining_roots();
             return;
         }
         const Real p = f->p, q = f->q;

@@ -1,0 +1,431 @@
+#include "circuits/robust.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <numeric>
+
+namespace circuits::robust {
+
+namespace {
+
+constexpr double kEps = std::numeric_limits<double>::epsilon();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+bool finite(Complex z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
+
+int degree(std::span<const double> c) { return static_cast<int>(c.size()) - 1; }
+
+std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+// The Newton correction P(x)/P'(x); 0 at an exact root. For |x| > 1 through the reversed polynomial
+// r(w) = x^-N P(x), w = 1/x, so that nothing overflows: P/P' = x / (N - w r'(w) / r(w)).
+Complex newton_step(std::span<const double> c, Complex x) {
+    if (std::abs(x) <= 1) {
+        Complex p = 0, dp = 0;
+        for (double ck : c) {
+            dp = dp * x + p;
+            p = p * x + ck;
+        }
+        if (p == 0.0) return 0;
+        return p / dp;
+    }
+    const Complex w = 1.0 / x;
+    Complex r = 0, dr = 0;
+    for (auto k = c.size(); k-- > 0;) {
+        dr = dr * w + r;
+        r = r * w + c[k];
+    }
+    if (r == 0.0) return 0;
+    return x / (static_cast<double>(degree(c)) - w * dr / r);
+}
+
+// One division of Bairstow's iteration by X^2 + pX + q (degree N >= 3): the remainder RX + S, the
+// last two values h, g of the second sequence, and the Jacobian's J, c and det.
+struct Division {
+    double R, S, g, h, J, c, det;
+};
+
+Division divide(std::span<const double> a, double p, double q) {
+    const int N = degree(a);
+    double u = a[0], v = a[1] - u * p, g = u, h = 0;
+    for (int i = 2; i <= N - 1; ++i) {
+        double t = v;
+        v = (a[at(i)] - t * p) - u * q;
+        u = t;
+        t = g;
+        g = (u - t * p) - q * h;
+        h = t;
+    }
+    const double R = v, S = a[at(N)] - u * q;
+    const double J = h * p + g, c = h * q;
+    return {R, S, g, h, J, c, c * h + g * J};
+}
+
+// Bairstow's iteration from the pair in f until its corrections vanish; false when it breaks down.
+bool bairstow(std::span<const double> a, double rho, QuadraticFactor& f) {
+    for (int iteration = 0; iteration < 100; ++iteration) {
+        const Division d = divide(a, f.p, f.q);
+        if (d.det == 0 || !std::isfinite(d.det)) return false;
+        const double dp = (d.J * d.R - d.h * d.S) / d.det;
+        const double dq = (d.c * d.R + d.g * d.S) / d.det;
+        f.p += dp;
+        f.q += dq;
+        f.J = d.J;
+        f.h = d.h;
+        if (!std::isfinite(f.p) || !std::isfinite(f.q)) return false;
+        if (std::fabs(dp) <= 4 * kEps * (std::fabs(f.p) + rho) && std::fabs(dq) <= 4 * kEps * (std::fabs(f.q) + rho * rho))
+            return true;
+    }
+    return true;  // the best pair found; the caller's check decides
+}
+
+// Roots closer than this (relative) may be copies of one multiple root.
+constexpr double kClusterRadius = 1e-3;
+// A root of all_roots() must pass this on the polynomial as typed.
+constexpr double kFallbackTolerance = 1e-8;
+
+}  // namespace
+
+double root_error(std::span<const double> c, Complex x) {
+    Complex value = 0;
+    double scale = 0;
+    // Divided by x^N when |x| > 1: only the ratio counts, and so neither part overflows first.
+    if (std::abs(x) <= 1) {
+        const double ax = std::abs(x);
+        for (double ck : c) {
+            value = value * x + ck;
+            scale = scale * ax + std::fabs(ck);
+        }
+    } else {
+        const Complex w = 1.0 / x;
+        const double aw = std::abs(w);
+        for (auto k = c.size(); k-- > 0;) {
+            value = value * w + c[k];
+            scale = scale * aw + std::fabs(c[k]);
+        }
+    }
+    if (value == 0.0) return 0;
+    const double e = std::abs(value) / scale;
+    return std::isfinite(e) ? e : kInf;
+}
+
+double factor_error(std::span<const double> c, double p, double D) {
+    const double x0 = -p / 2, w = std::sqrt(std::fabs(D));
+    if (D >= 0) return std::max(root_error(c, x0 + w), root_error(c, x0 - w));
+    return std::max(root_error(c, Complex(x0, w)), root_error(c, Complex(x0, -w)));
+}
+
+double cauchy_radius(std::span<const double> c) {
+    const int N = degree(c);
+    const double lead = std::fabs(c[0]);
+    // g(x) = sum |c_k / c_0| x^-k falls from infinity to 0: the radius is where it reaches 1.
+    const auto g = [&](double x) {
+        double s = 0;
+        double xk = 1;
+        for (int k = 1; k <= N; ++k) {
+            xk *= x;
+            if (c[at(k)] != 0) s += std::fabs(c[at(k)]) / lead / xk;
+        }
+        return s;
+    };
+    double hi = 1;
+    for (int k = 1; k <= N; ++k) hi = std::max(hi, 1 + std::fabs(c[at(k)]) / lead);
+    if (!std::isfinite(hi)) return kInf;
+    if (g(hi) == 0) return 0;  // c0 X^N: every root is 0
+    double lo = 0;
+    for (int i = 0; i < 2200 && hi - lo > 1e-12 * hi; ++i) {
+        const double mid = lo + (hi - lo) / 2;
+        (g(mid) > 1 ? lo : hi) = mid;
+    }
+    return hi;
+}
+
+std::optional<QuadraticFactor> factor_from_circle(std::span<const double> c, std::span<const double> entered) {
+    const double rho = cauchy_radius(c);
+    if (!std::isfinite(rho)) return std::nullopt;
+    const auto sound = [&](const QuadraticFactor& f) {
+        const double D = f.p * f.p / 4 - f.q;
+        return factor_error(c, f.p, D) <= kRootTolerance && factor_error(entered, f.p, D) <= kRootTolerance;
+    };
+    // Conjugate pairs rho e^(+-j theta) on the circle, at two radii.
+    for (double radius : {rho, rho / 2}) {
+        for (int k = 0; k < 8; ++k) {
+            const double theta = (k + 0.5) * std::numbers::pi / 8;
+            QuadraticFactor f{-2 * radius * std::cos(theta), radius * radius, 0, 0};
+            if (!bairstow(c, rho, f)) continue;
+            if (!sound(f)) continue;
+            // A factor that is there more than once is a simple factor of a derivative, where the
+            // iteration converges fast: its digits come from there.
+            std::vector<double> d(c.begin(), c.end());
+            while (d.size() >= 4) {
+                for (std::size_t k = 0; k + 1 < d.size(); ++k) d[k] *= static_cast<double>(d.size() - 1 - k);
+                d.pop_back();
+                QuadraticFactor g = f;
+                if (!bairstow(d, rho, g) || !sound(g) || std::fabs(g.p - f.p) > kClusterRadius * (std::fabs(f.p) + rho) ||
+                    std::fabs(g.q - f.q) > kClusterRadius * (std::fabs(f.q) + rho * rho))
+                    break;
+                f.p = g.p;
+                f.q = g.q;
+            }
+            // J and h of the division of c itself.
+            const Division last = divide(c, f.p, f.q);
+            f.J = last.J;
+            f.h = last.h;
+            return f;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<Complex>> all_roots(std::span<const double> c, std::span<const double> entered) {
+    const int N = degree(c);
+    std::vector<Complex> z(at(N));
+    if (N == 0) return z;
+    const double rho = cauchy_radius(c);
+    if (!std::isfinite(rho)) return std::nullopt;
+
+    // Aberth-Ehrlich: every approximation is moved by Newton's step on P divided by the others.
+    if (rho > 0) {
+        for (int k = 0; k < N; ++k) z[at(k)] = std::polar(rho, 2 * std::numbers::pi * k / N + 0.7);
+        std::vector<bool> done(at(N), false);
+        for (int sweep = 0; sweep < 1000; ++sweep) {
+            bool all_done = true;
+            for (int i = 0; i < N; ++i) {
+                if (done[at(i)]) continue;
+                const Complex ratio = newton_step(c, z[at(i)]);
+                if (ratio == 0.0) {
+                    done[at(i)] = true;
+                    continue;
+                }
+                Complex sum = 0;
+                for (int j = 0; j < N; ++j)
+                    if (j != i && z[at(i)] != z[at(j)]) sum += 1.0 / (z[at(i)] - z[at(j)]);
+                const Complex step = ratio / (1.0 - ratio * sum);
+                z[at(i)] -= step;
+                if (!finite(z[at(i)])) return std::nullopt;
+                if (std::abs(step) <= 2 * kEps * std::abs(z[at(i)]) || root_error(c, z[at(i)]) <= 8 * kEps * N)
+                    done[at(i)] = true;
+                else
+                    all_done = false;
+            }
+            if (all_done) break;
+        }
+    }
+
+    // Newton's method on the polynomial as typed takes out what the quotients lost; a step is kept
+    // only while it makes the root better and stays near where it started.
+    for (Complex& x : z) {
+        const Complex start = x;
+        double e = root_error(entered, x);
+        for (int step = 0; step < 10 && e > 0; ++step) {
+            const Complex next = x - newton_step(entered, x);
+            const double en = root_error(entered, next);
+            if (!finite(next) || !(en < e) || std::abs(next - start) > kClusterRadius * std::abs(start)) break;
+            x = next;
+            e = en;
+        }
+    }
+
+    // A multiple root comes out as a small cloud of approximations; their mean is the root, when it is
+    // no worse a root than they are.
+    std::vector<int> cluster(at(N));
+    std::iota(cluster.begin(), cluster.end(), 0);
+    for (int i = 0; i < N; ++i)
+        for (int j = 0; j < i; ++j)
+            if (std::abs(z[at(i)] - z[at(j)]) <= kClusterRadius * std::max(std::abs(z[at(i)]), std::abs(z[at(j)]))) {
+                const int from = cluster[at(i)], to = cluster[at(j)];
+                for (int& k : cluster)
+                    if (k == from) k = to;
+            }
+    for (int id = 0; id < N; ++id) {
+        Complex sum = 0;
+        int count = 0;
+        double worst = 0;
+        for (int k = 0; k < N; ++k) {
+            if (cluster[at(k)] != id) continue;
+            sum += z[at(k)];
+            ++count;
+            worst = std::max(worst, root_error(entered, z[at(k)]));
+        }
+        if (count < 2) continue;
+        const Complex mean = sum / static_cast<double>(count);
+        if (root_error(entered, mean) > 10 * worst + kEps) continue;
+        for (int k = 0; k < N; ++k)
+            if (cluster[at(k)] == id) z[at(k)] = mean;
+    }
+
+    // Real coefficients: a root is real when its real part is as good a root, the others pair up with
+    // their conjugates.
+    std::vector<double> reals;
+    std::vector<Complex> upper, lower;
+    for (const Complex& x : z) {
+        const double e = root_error(entered, x);
+        if (x.imag() == 0 || root_error(entered, x.real()) <= std::max(2 * e, 1e-3 * kRootTolerance))
+            reals.push_back(x.real());
+        else
+            (x.imag() > 0 ? upper : lower).push_back(x);
+    }
+    std::vector<Complex> pairs;  // the +j member of each
+    std::vector<bool> taken(lower.size(), false);
+    for (const Complex& u : upper) {
+        std::size_t best = lower.size();
+        for (std::size_t k = 0; k < lower.size(); ++k)
+            if (!taken[k] && (best == lower.size() || std::abs(lower[k] - std::conj(u)) < std::abs(lower[best] - std::conj(u))))
+                best = k;
+        if (best == lower.size()) {
+            reals.push_back(u.real());
+            continue;
+        }
+        taken[best] = true;
+        pairs.emplace_back((u.real() + lower[best].real()) / 2, (u.imag() - lower[best].imag()) / 2);
+    }
+    for (std::size_t k = 0; k < lower.size(); ++k)
+        if (!taken[k]) reals.push_back(lower[k].real());
+
+    std::sort(pairs.begin(), pairs.end(), [](Complex a, Complex b) {
+        return a.real() != b.real() ? a.real() > b.real() : a.imag() > b.imag();
+    });
+    std::sort(reals.begin(), reals.end(), std::greater<>());
+    std::vector<Complex> roots;
+    for (const Complex& x : pairs) {
+        roots.push_back(x);
+        roots.push_back(std::conj(x));
+    }
+    for (double x : reals) roots.emplace_back(x, 0.0);
+    for (const Complex& x : roots)
+        if (!finite(x) || root_error(entered, x) > kFallbackTolerance) return std::nullopt;
+    return roots;
+}
+
+double relative_residual(std::span<const double> A, std::span<const double> b, std::span<const double> x, int n) {
+    double r = 0, a = 0, xn = 0, bn = 0;
+    for (int i = 0; i < n; ++i) {
+        double s = 0, row = 0;
+        for (int j = 0; j < n; ++j) {
+            s += A[at(i * n + j)] * x[at(j)];
+            row += std::fabs(A[at(i * n + j)]);
+        }
+        r = std::max(r, std::fabs(s - b[at(i)]));
+        a = std::max(a, row);
+        xn = std::max(xn, std::fabs(x[at(i)]));
+        bn = std::max(bn, std::fabs(b[at(i)]));
+    }
+    if (r == 0) return 0;
+    const double q = r / (a * xn + bn);
+    return std::isfinite(q) ? q : kInf;
+}
+
+std::optional<std::vector<double>> solve(std::span<const double> A, std::span<const double> b, int n) {
+    std::vector<double> lu(A.begin(), A.end());
+    std::vector<int> perm(at(n));
+    std::iota(perm.begin(), perm.end(), 0);
+    double norm = 0;
+    for (int i = 0; i < n; ++i) {
+        double row = 0;
+        for (int j = 0; j < n; ++j) row += std::fabs(A[at(i * n + j)]);
+        norm = std::max(norm, row);
+    }
+    if (!std::isfinite(norm)) return std::nullopt;
+    const auto m = [&](int i, int j) -> double& { return lu[at(i * n + j)]; };
+    for (int k = 0; k < n; ++k) {
+        int pivot = k;
+        for (int i = k + 1; i < n; ++i)
+            if (std::fabs(m(i, k)) > std::fabs(m(pivot, k))) pivot = i;
+        if (!(std::fabs(m(pivot, k)) > n * kEps * norm)) return std::nullopt;
+        if (pivot != k) {
+            for (int j = 0; j < n; ++j) std::swap(m(k, j), m(pivot, j));
+            std::swap(perm[at(k)], perm[at(pivot)]);
+        }
+        for (int i = k + 1; i < n; ++i) {
+            const double l = m(i, k) / m(k, k);
+            m(i, k) = l;
+            for (int j = k + 1; j < n; ++j) m(i, j) -= l * m(k, j);
+        }
+    }
+    const auto substitute = [&](std::span<const double> rhs) {
+        std::vector<double> y(at(n));
+        for (int i = 0; i < n; ++i) {
+            double s = rhs[at(perm[at(i)])];
+            for (int j = 0; j < i; ++j) s -= m(i, j) * y[at(j)];
+            y[at(i)] = s;
+        }
+        for (int i = n - 1; i >= 0; --i) {
+            double s = y[at(i)];
+            for (int j = i + 1; j < n; ++j) s -= m(i, j) * y[at(j)];
+            y[at(i)] = s / m(i, i);
+        }
+        return y;
+    };
+    std::vector<double> x = substitute(b);
+    // One step of refinement, kept where it lowers the residual.
+    std::vector<double> r(at(n));
+    for (int i = 0; i < n; ++i) {
+        double s = b[at(i)];
+        for (int j = 0; j < n; ++j) s -= A[at(i * n + j)] * x[at(j)];
+        r[at(i)] = s;
+    }
+    std::vector<double> refined = substitute(r);
+    for (int i = 0; i < n; ++i) refined[at(i)] += x[at(i)];
+    if (relative_residual(A, b, refined, n) < relative_residual(A, b, x, n)) x = refined;
+    for (double v : x)
+        if (!std::isfinite(v)) return std::nullopt;
+    return x;
+}
+
+double inverse_residual(std::span<const Complex> C, std::span<const Complex> X, int n) {
+    double worst = 0;
+    for (int i = 0; i < n; ++i) {
+        double row = 0;
+        for (int j = 0; j < n; ++j) {
+            Complex s = 0;
+            for (int k = 0; k < n; ++k) s += C[at(i * n + k)] * X[at(k * n + j)];
+            row += std::abs(s - (i == j ? 1.0 : 0.0));
+        }
+        worst = std::max(worst, row);
+    }
+    return std::isfinite(worst) ? worst : kInf;
+}
+
+std::optional<std::vector<Complex>> inverse(std::span<const Complex> C, int n) {
+    // [C | E], reduced to [E | C^-1].
+    const int n2 = 2 * n;
+    std::vector<Complex> t(at(n * n2));
+    const auto m = [&](int i, int j) -> Complex& { return t[at(i * n2 + j)]; };
+    double norm = 0;
+    for (int i = 0; i < n; ++i) {
+        double row = 0;
+        for (int j = 0; j < n; ++j) {
+            m(i, j) = C[at(i * n + j)];
+            row += std::abs(m(i, j));
+        }
+        m(i, n + i) = 1;
+        norm = std::max(norm, row);
+    }
+    if (!std::isfinite(norm)) return std::nullopt;
+    for (int p = 0; p < n; ++p) {
+        int k = p;
+        for (int i = p + 1; i < n; ++i)
+            if (std::abs(m(i, p)) > std::abs(m(k, p))) k = i;
+        if (!(std::abs(m(k, p)) > n * kEps * norm)) return std::nullopt;
+        if (k != p)
+            for (int j = 0; j < n2; ++j) std::swap(m(k, j), m(p, j));
+        const Complex pivot = m(p, p);
+        for (int j = 0; j < n2; ++j) m(p, j) /= pivot;
+        for (int i = 0; i < n; ++i) {
+            if (i == p || m(i, p) == 0.0) continue;
+            const Complex f = m(i, p);
+            for (int j = 0; j < n2; ++j) m(i, j) -= f * m(p, j);
+        }
+    }
+    std::vector<Complex> x(at(n * n));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            x[at(i * n + j)] = m(i, n + j);
+            if (!finite(x[at(i * n + j)])) return std::nullopt;
+        }
+    return x;
+}
+
+}  // namespace circuits::robust

@@ -1,0 +1,63 @@
+// Sound methods for the inputs where the calculators' own methods give up or go wrong: polynomial
+// roots, real linear systems and complex matrix inversion. The calculators run their own method first
+// and turn to these only where it failed or its result does not pass the check given here. Pure
+// functions over doubles: no console, no faults; a result that left the finite doubles is no result.
+#pragma once
+
+#include <complex>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace circuits::robust {
+
+using Complex = std::complex<double>;
+
+// --- polynomial roots; coefficients highest power first, the leading one not 0
+
+// A root is taken when its backward error on the polynomial is at most this.
+inline constexpr double kRootTolerance = 1e-11;
+
+// |P(x)| / (|c0| |x|^N + ... + |cN|): how far the coefficients must move for x to be an exact root.
+double root_error(std::span<const double> c, Complex x);
+
+// The larger backward error of the two roots of X^2+pX+q, formed as the root lines show them from
+// D = p^2/4 - q: -p/2 +- sqrt(D) when D >= 0, else -p/2 +- j sqrt(-D).
+double factor_error(std::span<const double> c, double p, double D);
+
+// The positive root of |c0| x^N = |c1| x^(N-1) + ... + |cN|: every root lies within this radius.
+double cauchy_radius(std::span<const double> c);
+
+struct QuadraticFactor {
+    double p, q;  // X^2 + pX + q
+    double J, h;  // from the last division, for the repeated-factor test
+};
+
+// Bairstow's iteration (N >= 3) from start pairs on the circle of the Cauchy radius; the first factor
+// whose roots pass on `c` and on `entered` (the polynomial as typed, of which `c` is a quotient).
+std::optional<QuadraticFactor> factor_from_circle(std::span<const double> c, std::span<const double> entered);
+
+// All N roots of `c` by the Aberth-Ehrlich iteration, polished by Newton's method on `entered`.
+// Real roots have imaginary part 0; complex roots come as conjugate pairs, +j first. Nothing when the
+// iteration left the finite doubles or a root does not pass on `entered`.
+std::optional<std::vector<Complex>> all_roots(std::span<const double> c, std::span<const double> entered);
+
+// --- real linear systems A x = b of order n, A row by row
+
+// ||Ax - b|| / (||A|| ||x|| + ||b||) in the maximum norm; 0 for a zero system.
+double relative_residual(std::span<const double> A, std::span<const double> b, std::span<const double> x, int n);
+
+// Gaussian elimination with partial pivoting and one step of refinement. Nothing when A is singular
+// to working precision or the solution is not finite.
+std::optional<std::vector<double>> solve(std::span<const double> A, std::span<const double> b, int n);
+
+// --- complex matrices of order n, row by row
+
+// ||C X - I|| in the maximum norm (infinity when it is not finite).
+double inverse_residual(std::span<const Complex> C, std::span<const Complex> X, int n);
+
+// Complex Gauss-Jordan elimination with partial pivoting. Nothing when C is singular to working
+// precision or the inverse is not finite.
+std::optional<std::vector<Complex>> inverse(std::span<const Complex> C, int n);
+
+}  // namespace circuits::robust
