@@ -1,8 +1,13 @@
-// Polynomial roots: direct solutions of degree 1 and 2, factors found by iteration, the degree limits,
-// a polynomial the iteration cannot finish, and the repeat prompt.
+// Polynomial roots: direct solutions of degree 1 and 2, factors found by iteration, the polynomials
+// where the iteration fails, the degree limits and the repeat prompt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -116,22 +121,112 @@ TEST(PolynomialRoots, IteratedRootsAreClose) {
     }
 }
 
-TEST(PolynomialRoots, IterationThatNeverConvergesEnds) {
-    struct Case { const char* what; std::vector<std::string> a; };
+// Polynomials where the iteration from its fixed start never converges, or takes a wrong factor of
+// small coefficients, or the direct formula loses a root. Reference roots: mpmath 1.3.0, polyroots at
+// 40 digits.
+TEST(PolynomialRoots, RootsWhereTheIterationFails) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> a;
+        std::vector<Root> roots;
+        bool each_to_its_size = false;
+    };
     const Case cases[] = {
-        // a repeated quadratic factor times a linear one: the iteration wanders without meeting the tolerance
-        {"(X^2-X+1)^2 (X+1)", {"1", "-1", "1", "1", "-1", "1"}},
-        // the corrections run into a singular Jacobian and stay there
-        {"X^3+4X^2", {"1", "4", "0", "0"}},
+        {"random cubic", {"0.5539126419", "-1.501154451", "0.4454593272", "1.344817195"},
+         {{-0.73118699794694002, 0}, {1.7206397079305579, 0.59985229896119439}, {1.7206397079305579, -0.59985229896119439}}},
+        {"2X^3+9X^2-X+8", {"2", "9", "-1", "8"},
+         {{-4.7796981883740932, 0}, {0.13984909418704662, 0.90405484076920458}, {0.13984909418704662, -0.90405484076920458}}},
+        {"(X+1)(X^2-X+1)^2", {"1", "-1", "1", "1", "-1", "1"},
+         {{-1, 0}, {0.5, 0.86602540378443865}, {0.5, -0.86602540378443865}, {0.5, 0.86602540378443865},
+          {0.5, -0.86602540378443865}}},
+        {"small coefficients", {"1", "-0.005", "2E-06", "2.2E-08", "-2E-11"},
+         {{-0.002, 0}, {0.001, 0}, {0.003, 0.001}, {0.003, -0.001}}},
+        {"large coefficients", {"1", "-5000", "2E6", "2.2E10", "-2E13"},
+         {{-2000, 0}, {1000, 0}, {3000, 1000}, {3000, -1000}}},
+        {"X^3+4X^2, a singular Jacobian", {"1", "4", "0", "0"}, {{-4, 0}, {0, 0}, {0, 0}}},
+        {"X^2-1E8X+1, cancellation", {"1", "-1E8", "1"}, {{99999999.99999999, 0}, {1.0000000000000001e-8, 0}}, true},
     };
     for (const Case& k : cases) {
         Session s;
         enter(s, k.a);
         EXPECT_EQ(run(s).end, End::InputEnded) << k.what;
-        const int row = first_root_row(k.a.size());
-        EXPECT_EQ(s.row(row), "РЕШЕНИЯ НЕТ") << k.what;
-        EXPECT_EQ(s.cell(row, 1).fg, 7) << k.what;  // the current colour: no root line came before
-        EXPECT_EQ(s.row(row + 2), "ПОВТОРИТЬ (Да-1, Нет-0)?") << k.what;
+        const int first = first_root_row(k.a.size());
+        double size = 0;
+        for (const Root& x : k.roots) size = std::max(size, std::hypot(x.re, x.im));
+        std::vector<bool> used(k.roots.size(), false);
+        for (int r = 1; r <= static_cast<int>(k.roots.size()); ++r) {
+            const std::string row = s.row(first + r - 1);
+            const Root x = parse_root(row, r);
+            // the nearest reference root not matched yet
+            std::size_t best = k.roots.size();
+            for (std::size_t i = 0; i < k.roots.size(); ++i)
+                if (!used[i] && (best == k.roots.size() ||
+                                 std::hypot(x.re - k.roots[i].re, x.im - k.roots[i].im) <
+                                     std::hypot(x.re - k.roots[best].re, x.im - k.roots[best].im)))
+                    best = i;
+            ASSERT_LT(best, k.roots.size()) << k.what;
+            used[best] = true;
+            const Root& want = k.roots[best];
+            // relative to the largest root, or to each root's own size where that is the point
+            const double tolerance = 1e-9 * (k.each_to_its_size ? std::hypot(want.re, want.im) : size);
+            EXPECT_NEAR(x.re, want.re, tolerance) << k.what << ": " << row;
+            EXPECT_NEAR(x.im, want.im, tolerance) << k.what << ": " << row;
+            // a real root shows as the direct solutions do
+            if (want.im == 0) {
+                EXPECT_NE(row.find("+J* 0"), std::string::npos) << k.what << ": " << row;
+            }
+        }
+        EXPECT_EQ(s.row(first + static_cast<int>(k.roots.size())), "") << k.what;
+        EXPECT_EQ(s.row(first + static_cast<int>(k.roots.size()) + 1), "ПОВТОРИТЬ (Да-1, Нет-0)?") << k.what;
+    }
+}
+
+// On random polynomials of degree 2 to 10, with coefficients of every size, the printed roots
+// multiply back to the entered coefficients.
+TEST(PolynomialRoots, RootsReproduceRandomPolynomials) {
+    std::mt19937 random(16);
+    std::uniform_real_distribution<double> unit(-1, 1), exponent(-6, 6);
+    std::uniform_int_distribution<int> degree(2, 10);
+    int failures = 0;
+    for (int trial = 0; trial < 1000 && failures < 5; ++trial) {
+        const int n = degree(random);
+        const double scale = std::pow(10.0, exponent(random));
+        std::vector<std::string> typed;
+        std::vector<double> a;
+        for (int i = 0; i <= n; ++i) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.10E", unit(random) * scale);
+            typed.push_back(text);
+            a.push_back(std::strtod(text, nullptr));
+        }
+        Session s;
+        enter(s, typed);
+        run(s);
+        int first = 1;
+        while (first < 25 && s.row(first).rfind("X( 1 )=", 0) != 0) ++first;
+        if (first + n - 1 > 25) {
+            ADD_FAILURE() << "no root lines for " << ::testing::PrintToString(typed) << ":\n" << s.screen();
+            ++failures;
+            continue;
+        }
+        // a(0) * prod (X - x_r), highest power first
+        std::vector<std::complex<long double>> p{a[0]};
+        for (int r = 1; r <= n; ++r) {
+            const Root x = parse_root(s.row(first + r - 1), r);
+            const std::complex<long double> root(x.re, x.im);
+            p.push_back(0);
+            for (std::size_t k = p.size() - 1; k > 0; --k) p[k] -= root * p[k - 1];
+        }
+        double biggest = 0, error = 0;
+        for (int i = 0; i <= n; ++i) {
+            biggest = std::max(biggest, std::fabs(a[static_cast<std::size_t>(i)]));
+            error = std::max(error, static_cast<double>(std::abs(p[static_cast<std::size_t>(i)] - static_cast<long double>(a[static_cast<std::size_t>(i)]))));
+        }
+        if (error > 1e-9 * biggest) {
+            ADD_FAILURE() << "relative error " << error / biggest << " for " << ::testing::PrintToString(typed) << ":\n"
+                          << s.screen();
+            ++failures;
+        }
     }
 }
 
