@@ -2,10 +2,13 @@
 // N equations is solved as the real system of its 2N real and imaginary parts. The solution is put
 // back into the entered equations: a residual above 0.05 means no solution, a row reduced to zeros
 // means the solution is not unique.
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "circuits/calculators.hpp"
+#include "circuits/robust.hpp"
 
 namespace circuits {
 
@@ -143,6 +146,40 @@ Outcome solve(System& sys, int n, Vector& X) {
     return zero_rows > 0 ? Outcome::NotUnique : Outcome::Answer;
 }
 
+// An answer is taken when it leaves no more residual than this against the size of the system.
+constexpr double kResidual = 1e-12;
+
+// The elimination above first. Where it finds no solution, runs past the largest double or leaves a
+// large residual, elimination with partial pivoting takes over; no solution stays only where the
+// system is singular to working precision.
+Outcome solve_soundly(System& sys, int n, Vector& X) {
+    const System entered = sys;
+    std::optional<Outcome> outcome;
+    std::optional<Fault> overflow;
+    try {
+        outcome = solve(sys, n, X);
+    } catch (const Fault& fault) {
+        if (fault.code != 6) throw;
+        overflow = fault;
+    }
+    if (outcome == Outcome::NotUnique) return *outcome;
+    std::vector<double> A, b, x;
+    for (int r = 1; r <= n; ++r) {
+        for (int c = 1; c <= n; ++c) A.push_back(entered.A(r, c).value());
+        b.push_back(entered.B(r).value());
+        x.push_back(X(r).value());
+    }
+    const double residual = outcome ? robust::relative_residual(A, b, x, n) : 0;
+    if (outcome == Outcome::Answer && residual <= kResidual) return *outcome;
+    const auto y = robust::solve(A, b, n);
+    if (y && (outcome != Outcome::Answer || robust::relative_residual(A, b, *y, n) < residual)) {
+        for (int r = 1; r <= n; ++r) X(r) = (*y)[static_cast<std::size_t>(r - 1)];
+        return Outcome::Answer;
+    }
+    if (overflow) throw *overflow;
+    return *outcome;
+}
+
 }  // namespace
 
 void linear_systems(Console& con) {
@@ -183,7 +220,7 @@ void linear_systems(Console& con) {
         }
         con.cls();
         Vector X;
-        switch (solve(sys, n, X)) {
+        switch (solve_soundly(sys, n, X)) {
             case Outcome::NoSolution:
                 con.print("Система не имеет решения.");
                 con.print(kStars25);

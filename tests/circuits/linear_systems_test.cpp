@@ -2,7 +2,12 @@
 // solver and the repeat prompt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -245,5 +250,107 @@ TEST(LinearSystems, Repeat) {
         s.script.answer(no);
         EXPECT_EQ(run(s).end, End::Returned) << no;
         EXPECT_EQ(s.con.machine().bg, 0);
+    }
+}
+
+namespace {
+
+// The value of the answer line that starts with `label`, "" when there is none; for a complex line
+// the part after "+J*" when `imaginary`.
+std::optional<double> answer_value(const Session& s, const std::string& label, bool imaginary = false) {
+    for (int r = 1; r <= 25; ++r) {
+        const std::string row = s.row(r);
+        if (row.rfind(label, 0) != 0) continue;
+        const auto at = imaginary ? row.find("+J*") + 3 : label.size();
+        return std::strtod(row.c_str() + at, nullptr);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// Systems the elimination without pivots cannot solve. Reference solutions: mpmath 1.3.0, lu_solve at
+// 40 digits.
+TEST(LinearSystems, PivotingWhereTheEliminationFails) {
+    struct Case { const char* what; Rows rows; std::vector<double> x; };
+    const Case cases[] = {
+        {"6x6 of small integers",
+         {{"2", "1", "-1", "2", "-3", "-3", "-5"}, {"3", "2", "-1", "3", "1", "-2", "-5"},
+          {"3", "3", "2", "1", "3", "2", "-7"}, {"0", "2", "2", "-3", "0", "3", "-3"},
+          {"-2", "1", "0", "1", "-1", "1", "12"}, {"2", "2", "2", "-2", "-3", "0", "-12"}},
+         {-4, 1, -1, 2, 0, 1}},
+        {"coefficients near 1E16", {{"7E15", "3E15", "1E15"}, {"2E15", "9E15", "3E15"}}, {0, 1.0 / 3}},
+    };
+    for (const Case& k : cases) {
+        Session s;
+        real_system(s, k.rows);
+        run(s);
+        ASSERT_EQ(s.row(1), "ОТВЕТ:") << k.what;
+        for (std::size_t i = 0; i < k.x.size(); ++i) {
+            const auto x = answer_value(s, "X( " + std::to_string(i + 1) + " )=");
+            ASSERT_TRUE(x) << k.what;
+            EXPECT_NEAR(*x, k.x[i], 1e-14) << k.what << ", X(" << i + 1 << ")";
+        }
+    }
+}
+
+// Random systems of every size up to the limits, real and complex, with coefficients of every size:
+// the printed answer leaves a relative residual ||Ax-b|| / (||A|| ||x|| + ||b||) below 1E-10.
+TEST(LinearSystems, RandomSystemsHaveSmallResiduals) {
+    std::mt19937 random(2);
+    std::uniform_real_distribution<double> unit(-1, 1), exponent(-8, 8);
+    const auto number = [&](double scale, double& value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.10E", unit(random) * scale);
+        value = std::strtod(text, nullptr);
+        return std::string(text);
+    };
+    for (int trial = 0; trial < 60; ++trial) {
+        const bool complex = trial % 3 == 2;
+        const int N = 1 + trial % (complex ? 10 : 20), n = complex ? 2 * N : N;
+        const double scale = std::pow(10.0, exponent(random));
+        // the real system that is solved, as the calculator builds it from a complex one
+        std::vector<std::vector<double>> A(static_cast<std::size_t>(n), std::vector<double>(static_cast<std::size_t>(n)));
+        std::vector<double> b(static_cast<std::size_t>(n));
+        const auto at = [](int i) { return static_cast<std::size_t>(i - 1); };
+        Session s;
+        s.script.answer(complex ? "1" : "0").answer(std::to_string(N));
+        for (int i = 1; i <= N; ++i) {
+            if (!complex) {
+                for (int j = 1; j <= N; ++j) s.script.answer(number(scale, A[at(i)][at(j)]));
+                s.script.answer(number(scale, b[at(i)])).answer("1");
+                continue;
+            }
+            for (int j = 1; j <= N; ++j) {
+                double ar, ai;
+                s.script.answer(number(scale, ar)).answer(number(scale, ai));
+                A[at(2 * i - 1)][at(j)] = A[at(2 * i)][at(N + j)] = ar;
+                A[at(2 * i - 1)][at(N + j)] = -ai;
+                A[at(2 * i)][at(j)] = ai;
+            }
+            s.script.answer(number(scale, b[at(2 * i - 1)])).answer(number(scale, b[at(2 * i)]));
+        }
+        run(s);
+        std::vector<double> x(static_cast<std::size_t>(n));
+        for (int k = 1; k <= N; ++k) {
+            const std::string label = (complex ? " Z( " : "X( ") + std::to_string(k) + " )=";
+            const auto re = answer_value(s, label);
+            ASSERT_TRUE(re) << "trial " << trial << ": no " << label;
+            x[at(k)] = *re;
+            if (complex) x[at(N + k)] = *answer_value(s, label, true);
+        }
+        double r = 0, a = 0, xn = 0, bn = 0;
+        for (int i = 1; i <= n; ++i) {
+            double sum = 0, row = 0;
+            for (int j = 1; j <= n; ++j) {
+                sum += A[at(i)][at(j)] * x[at(j)];
+                row += std::fabs(A[at(i)][at(j)]);
+            }
+            r = std::max(r, std::fabs(sum - b[at(i)]));
+            a = std::max(a, row);
+            xn = std::max(xn, std::fabs(x[at(i)]));
+            bn = std::max(bn, std::fabs(b[at(i)]));
+        }
+        EXPECT_LT(r / (a * xn + bn), 1e-10) << "trial " << trial << ", N=" << N << (complex ? " complex" : "");
     }
 }
