@@ -1,7 +1,14 @@
 // Complex matrix inversion: the order prompt, the entry dialogue with its per-row check, the inverse
-// or the singular message, and the paged listing.
+// or the singular message, the paged listing, and the inverses the real-arithmetic method cannot find.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -97,7 +104,6 @@ TEST(MatrixInversion, SingularMatrices) {
         std::vector<std::pair<const char*, const char*>> c;
     };
     const Case cases[] = {
-        {"zero real part, although j is invertible", 1, {{"0", "1"}}},
         {"real part with equal rows", 2, {{"1", "0"}, {"1", "0"}, {"1", "0"}, {"1", "0"}}},
         {"A + B A^-1 B singular", 2, {{"1", "0"}, {"0", "1"}, {"0", "-1"}, {"1", "0"}}},
     };
@@ -211,6 +217,106 @@ TEST(MatrixInversion, ProductWithInverseIsIdentity) {
             }
             EXPECT_NEAR(re, i == j ? 1.0 : 0.0, 1e-12) << i << "," << j;
             EXPECT_NEAR(im, 0.0, 1e-12) << i << "," << j;
+        }
+    }
+}
+
+namespace {
+
+using Complex = std::complex<double>;
+
+// Every element line "C'( i , j )=re +j*im" of all pages, row by row.
+std::vector<Complex> listed_inverse(const Session& s, int n) {
+    std::vector<Complex> x(static_cast<std::size_t>(n * n));
+    std::vector<bool> seen(x.size(), false);
+    std::istringstream text(s.transcript());
+    for (std::string line; std::getline(text, line);) {
+        int i = 0, j = 0;
+        if (std::sscanf(line.c_str(), "C'( %d , %d )=", &i, &j) != 2 || i < 1 || i > n || j < 1 || j > n) continue;
+        const auto at = static_cast<std::size_t>((i - 1) * n + (j - 1));
+        x[at] = {std::strtod(line.c_str() + line.find(")=") + 2, nullptr),
+                 std::strtod(line.c_str() + line.find("+j*") + 3, nullptr)};
+        seen[at] = true;
+    }
+    EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](bool b) { return b; })) << s.transcript();
+    return x;
+}
+
+}  // namespace
+
+// Invertible matrices whose real part is singular or nearly so. References: mpmath 1.3.0, inverse at
+// 40 digits (of the doubles as typed).
+TEST(MatrixInversion, InversesWhereTheRealPartFails) {
+    struct Case {
+        const char* what;
+        int n;
+        std::vector<std::pair<const char*, const char*>> c;
+        std::vector<Complex> inverse;
+    };
+    const Case cases[] = {
+        {"j", 1, {{"0", "1"}}, {{0, -1}}},
+        {"purely imaginary", 2, {{"0", "1"}, {"0", "2"}, {"0", "3"}, {"0", "4"}}, {{0, 2}, {0, -1}, {0, -1.5}, {0, 0.5}}},
+        {"singular real part", 2, {{"1", "1"}, {"1", "0"}, {"1", "0"}, {"1", "-1"}}, {{1, -1}, {-1, 0}, {-1, 0}, {1, 1}}},
+        {"nearly singular real part", 2, {{"1", "1"}, {"1", "0"}, {"1", "0"}, {"1.000000000000001", "1"}},
+         {{0.20000000000000013, -0.60000000000000018},
+          {0.19999999999999969, 0.40000000000000004},
+          {0.19999999999999969, 0.40000000000000004},
+          {0.20000000000000036, -0.59999999999999973}}},
+    };
+    for (const auto& k : cases) {
+        Session s;
+        answer_all(s, matrix_answers(k.n, k.c));
+        s.run(circuits::matrix_inversion);
+        EXPECT_EQ(s.row(1), "         Обращенная матрица:") << k.what;
+        const std::vector<Complex> x = listed_inverse(s, k.n);
+        for (std::size_t e = 0; e < x.size(); ++e) {
+            EXPECT_NEAR(x[e].real(), k.inverse[e].real(), 1e-14) << k.what << ", element " << e;
+            EXPECT_NEAR(x[e].imag(), k.inverse[e].imag(), 1e-14) << k.what << ", element " << e;
+        }
+    }
+}
+
+// Random matrices of every order up to 20, a third of them purely imaginary: C C' is the identity
+// to 1E-10 in the printed inverse.
+TEST(MatrixInversion, RandomMatricesInvert) {
+    std::mt19937 random(13);
+    std::uniform_real_distribution<double> unit(-1, 1), exponent(-6, 6);
+    for (int n = 1; n <= 20; ++n) {
+        for (const bool imaginary : {false, true}) {
+            if (imaginary && n % 3 != 0) continue;
+            const double scale = std::pow(10.0, exponent(random));
+            std::vector<Complex> c;
+            std::vector<std::string> answers{std::to_string(n)};
+            const auto number = [&](double v) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%.10E", v);
+                answers.push_back(text);
+                return std::strtod(text, nullptr);
+            };
+            for (int i = 0; i < n; ++i) {
+                for (int j = 0; j < n; ++j) {
+                    const double re = number(imaginary ? 0 : unit(random) * scale);
+                    c.emplace_back(re, number(unit(random) * scale));
+                }
+                answers.push_back("1");
+            }
+            for (int pause = 0; pause < n * n / 14; ++pause) answers.push_back("");
+            Session s;
+            answer_all(s, answers);
+            s.run(circuits::matrix_inversion);
+            const std::vector<Complex> x = listed_inverse(s, n);
+            double worst = 0;
+            for (int i = 0; i < n; ++i) {
+                double row = 0;
+                for (int j = 0; j < n; ++j) {
+                    Complex sum = 0;
+                    for (int k = 0; k < n; ++k)
+                        sum += c[static_cast<std::size_t>(i * n + k)] * x[static_cast<std::size_t>(k * n + j)];
+                    row += std::abs(sum - (i == j ? 1.0 : 0.0));
+                }
+                worst = std::max(worst, row);
+            }
+            EXPECT_LT(worst, 1e-10) << "n=" << n << (imaginary ? ", purely imaginary" : "");
         }
     }
 }
