@@ -318,16 +318,19 @@ double relative_residual(std::span<const double> A, std::span<const double> b, s
 }
 
 std::optional<std::vector<double>> solve(std::span<const double> A, std::span<const double> b, int n) {
-    std::vector<double> lu(A.begin(), A.end());
+    // Each equation divided by its largest coefficient, so that equations of very different sizes
+    // do not count as singular: [DA | Db].
+    std::vector<double> lu(A.begin(), A.end()), rhs(b.begin(), b.end());
     std::vector<int> perm(at(n));
     std::iota(perm.begin(), perm.end(), 0);
-    double norm = 0;
     for (int i = 0; i < n; ++i) {
-        double row = 0;
-        for (int j = 0; j < n; ++j) row += std::fabs(A[at(i * n + j)]);
-        norm = std::max(norm, row);
+        double big = 0;
+        for (int j = 0; j < n; ++j) big = std::max(big, std::fabs(lu[at(i * n + j)]));
+        if (!(big > 0) || !std::isfinite(big)) return std::nullopt;
+        for (int j = 0; j < n; ++j) lu[at(i * n + j)] /= big;
+        rhs[at(i)] /= big;
     }
-    if (!std::isfinite(norm)) return std::nullopt;
+    const double norm = n;  // of DA, whose rows have largest element 1
     const auto m = [&](int i, int j) -> double& { return lu[at(i * n + j)]; };
     for (int k = 0; k < n; ++k) {
         int pivot = k;
@@ -358,13 +361,15 @@ std::optional<std::vector<double>> solve(std::span<const double> A, std::span<co
         }
         return y;
     };
-    std::vector<double> x = substitute(b);
+    std::vector<double> x = substitute(rhs);
     // One step of refinement, kept where it lowers the residual.
     std::vector<double> r(at(n));
     for (int i = 0; i < n; ++i) {
         double s = b[at(i)];
         for (int j = 0; j < n; ++j) s -= A[at(i * n + j)] * x[at(j)];
-        r[at(i)] = s;
+        double big = 0;
+        for (int j = 0; j < n; ++j) big = std::max(big, std::fabs(A[at(i * n + j)]));
+        r[at(i)] = s / big;
     }
     std::vector<double> refined = substitute(r);
     for (int i = 0; i < n; ++i) refined[at(i)] += x[at(i)];
@@ -393,17 +398,15 @@ std::optional<std::vector<Complex>> inverse(std::span<const Complex> C, int n) {
     const int n2 = 2 * n;
     std::vector<Complex> t(at(n * n2));
     const auto m = [&](int i, int j) -> Complex& { return t[at(i * n2 + j)]; };
-    double norm = 0;
+    // Each row divided by its largest element, as in solve(): [DC | D] reduces to [E | C^-1].
     for (int i = 0; i < n; ++i) {
-        double row = 0;
-        for (int j = 0; j < n; ++j) {
-            m(i, j) = C[at(i * n + j)];
-            row += std::abs(m(i, j));
-        }
-        m(i, n + i) = 1;
-        norm = std::max(norm, row);
+        double big = 0;
+        for (int j = 0; j < n; ++j) big = std::max(big, std::abs(C[at(i * n + j)]));
+        if (!(big > 0) || !std::isfinite(big)) return std::nullopt;
+        for (int j = 0; j < n; ++j) m(i, j) = C[at(i * n + j)] / big;
+        m(i, n + i) = 1 / big;
     }
-    if (!std::isfinite(norm)) return std::nullopt;
+    const double norm = n;
     for (int p = 0; p < n; ++p) {
         int k = p;
         for (int i = p + 1; i < n; ++i)

@@ -47,8 +47,9 @@ std::optional<std::vector<Complex>> all_roots(std::span<const double> c, std::sp
 // ||Ax - b|| / (||A|| ||x|| + ||b||) in the maximum norm; 0 for a zero system.
 double relative_residual(std::span<const double> A, std::span<const double> b, std::span<const double> x, int n);
 
-// Gaussian elimination with partial pivoting and one step of refinement. Nothing when A is singular
-// to working precision or the solution is not finite.
+// Gaussian elimination with partial pivoting on the equations divided by their largest coefficients,
+// and one step of refinement. Nothing when A is singular to working precision or the solution is not
+// finite.
 std::optional<std::vector<double>> solve(std::span<const double> A, std::span<const double> b, int n);
 
 // --- complex matrices of order n, row by row
@@ -56,8 +57,8 @@ std::optional<std::vector<double>> solve(std::span<const double> A, std::span<co
 // ||C X - I|| in the maximum norm (infinity when it is not finite).
 double inverse_residual(std::span<const Complex> C, std::span<const Complex> X, int n);
 
-// Complex Gauss-Jordan elimination with partial pivoting. Nothing when C is singular to working
-// precision or the inverse is not finite.
+// Complex Gauss-Jordan elimination with partial pivoting on the rows divided by their largest
+// elements. Nothing when C is singular to working precision or the inverse is not finite.
 std::optional<std::vector<Complex>> inverse(std::span<const Complex> C, int n);
 
 }  // namespace circuits::robust
