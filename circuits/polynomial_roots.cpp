@@ -116,14 +116,13 @@ void find_roots(Console& con, Coefficients& a, int N) {
         return robust::factor_error(c, p.value(), D.value()) <= robust::kRootTolerance &&
                robust::factor_error(entered, p.value(), D.value()) <= robust::kRootTolerance;
     };
-    // Runs when no sound factor is found from any start: every remaining root at once.
+    // Runs when no sound factor is found from any start: every remaining root at once. False when
+    // there are none to show.
     const auto remaining_roots = [&] {
         const auto roots = robust::all_roots(values(a, N), entered);
-        if (!roots) {
-            con.print(kNoSolution);
-            return;
-        }
+        if (!roots) return false;
         for (const auto& x : *roots) root(x.real(), x.imag());
+        return true;
     };
     std::optional<Factor> retry;
     while (N > 0) {
@@ -142,15 +141,16 @@ void find_roots(Console& con, Coefficients& a, int N) {
             f = search(retry->p, retry->q);
         } else {
             const Real p = a(2) / a(1);
+            // The direct solutions stand unless they lost digits and the fallback has better ones.
             if (N == 1) {
-                if (robust::root_error(entered, (-p).value()) <= robust::kRootTolerance) root(-p, -0.0);
-                else remaining_roots();
+                if (robust::root_error(entered, (-p).value()) > robust::kRootTolerance && remaining_roots()) return;
+                root(-p, -0.0);
                 return;
             }
             if (N == 2) {
                 const Real D = p * p / 4 - a(3) / a(1);
-                if (sound(p, D)) root_pair(p, D);
-                else remaining_roots();  // the direct formula lost digits
+                if (!sound(p, D) && remaining_roots()) return;
+                root_pair(p, D);
                 return;
             }
             f = search(4, 8);
@@ -164,7 +164,7 @@ void find_roots(Console& con, Coefficients& a, int N) {
             }
         }
         if (!f) {
-            remaining_roots();
+            if (!remaining_roots()) con.print(kNoSolution);
             return;
         }
         const Real p = f->p, q = f->q;
