@@ -112,9 +112,7 @@ void find_roots(Console& con, Coefficients& a, int N) {
     // The roots of X^2+pX+q must be roots of the quotient and of the polynomial as typed, measured
     // against the size of their coefficients: the tolerance E alone takes wrong factors of small ones.
     const auto sound = [&](Real p, Real D) {
-        const std::vector<double> c = values(a, N);
-        return robust::factor_error(c, p.value(), D.value()) <= robust::kRootTolerance &&
-               robust::factor_error(entered, p.value(), D.value()) <= robust::kRootTolerance;
+        return robust::factor_error(values(a, N), entered, p.value(), D.value()) <= robust::kRootTolerance;
     };
     // Runs when no sound factor is found from any start: every remaining root at once. False when
     // there are none to show.
@@ -143,7 +141,7 @@ void find_roots(Console& con, Coefficients& a, int N) {
             const Real p = a(2) / a(1);
             // The direct solutions stand unless they lost digits and the fallback has better ones.
             if (N == 1) {
-                if (robust::root_error(entered, (-p).value()) > robust::kRootTolerance && remaining_roots()) return;
+                if (robust::root_error(values(a, N), entered, (-p).value()) > robust::kRootTolerance && remaining_roots()) return;
                 root(-p, -0.0);
                 return;
             }

@@ -81,17 +81,11 @@ bool bairstow(std::span<const double> a, double rho, QuadraticFactor& f) {
     return true;  // the best pair found; the caller's check decides
 }
 
-// Roots closer than this (relative) may be copies of one multiple root.
-constexpr double kClusterRadius = 1e-3;
-// A root of all_roots() must pass this on the polynomial as typed.
-constexpr double kFallbackTolerance = 1e-8;
-
-}  // namespace
-
-double root_error(std::span<const double> c, Complex x) {
-    Complex value = 0;
-    double scale = 0;
-    // Divided by x^N when |x| > 1: only the ratio counts, and so neither part overflows first.
+// P(x) and S(|x|) = |c0| |x|^N + ... + |cN|, both divided by max(1, |x|)^N so that neither
+// overflows before the other.
+void evaluate(std::span<const double> c, Complex x, Complex& value, double& scale) {
+    value = 0;
+    scale = 0;
     if (std::abs(x) <= 1) {
         const double ax = std::abs(x);
         for (double ck : c) {
@@ -106,24 +100,43 @@ double root_error(std::span<const double> c, Complex x) {
             scale = scale * aw + std::fabs(c[k]);
         }
     }
+}
+
+// Where the constant term is 0, roots far inside the root radius are measured at this fraction of it.
+constexpr double kSmallRoot = 1e-4;
+
+// |P(x)| / S(|x|): how far the coefficients must move, against their size at x, for x to be an exact
+// root. Where the constant term is 0, 0 is a root, and what comes out for it is 1E-16 or so: below
+// kSmallRoot rho (rho the root radius) the size is then taken at that floor, so that it counts as 0.
+double error_at(std::span<const double> c, double rho, bool zero_root, Complex x) {
+    Complex value;
+    double scale;
+    evaluate(c, x, value, scale);
     if (value == 0.0) return 0;
-    const double e = std::abs(value) / scale;
+    double e = std::abs(value) / scale;
+    const double floor = kSmallRoot * rho;
+    if (zero_root && std::abs(x) < floor && std::isfinite(floor)) {
+        Complex unused;
+        double at_floor;
+        evaluate(c, floor, unused, at_floor);
+        e = std::abs(value) / at_floor * std::pow(std::max(1.0, std::abs(x)) / std::max(1.0, floor), degree(c));
+    }
     return std::isfinite(e) ? e : kInf;
 }
 
-double factor_error(std::span<const double> c, double p, double D) {
-    const double x0 = -p / 2, w = std::sqrt(std::fabs(D));
-    if (D >= 0) return std::max(root_error(c, x0 + w), root_error(c, x0 - w));
-    return std::max(root_error(c, Complex(x0, w)), root_error(c, Complex(x0, -w)));
-}
+// Roots closer than this (relative) may be copies of one multiple root.
+constexpr double kClusterRadius = 1e-3;
+// A root of all_roots() must pass this on the polynomial as typed.
+constexpr double kFallbackTolerance = 1e-8;
+
+}  // namespace
 
 double cauchy_radius(std::span<const double> c) {
     const int N = degree(c);
     const double lead = std::fabs(c[0]);
     // g(x) = sum |c_k / c_0| x^-k falls from infinity to 0: the radius is where it reaches 1.
     const auto g = [&](double x) {
-        double s = 0;
-        double xk = 1;
+        double s = 0, xk = 1;
         for (int k = 1; k <= N; ++k) {
             xk *= x;
             if (c[at(k)] != 0) s += std::fabs(c[at(k)]) / lead / xk;
@@ -134,12 +147,27 @@ double cauchy_radius(std::span<const double> c) {
     for (int k = 1; k <= N; ++k) hi = std::max(hi, 1 + std::fabs(c[at(k)]) / lead);
     if (!std::isfinite(hi)) return kInf;
     if (g(hi) == 0) return 0;  // c0 X^N: every root is 0
-    double lo = 0;
-    for (int i = 0; i < 2200 && hi - lo > 1e-12 * hi; ++i) {
+    double lo = hi / 2;
+    while (g(lo) < 1) {
+        hi = lo;
+        lo /= 2;
+    }
+    for (int i = 0; i < 20; ++i) {
         const double mid = lo + (hi - lo) / 2;
         (g(mid) > 1 ? lo : hi) = mid;
     }
     return hi;
+}
+
+double root_error(std::span<const double> c, std::span<const double> entered, Complex x) {
+    const bool zero_root = entered.back() == 0;
+    return std::max(error_at(c, cauchy_radius(c), zero_root, x), error_at(entered, cauchy_radius(entered), zero_root, x));
+}
+
+double factor_error(std::span<const double> c, std::span<const double> entered, double p, double D) {
+    const double x0 = -p / 2, w = std::sqrt(std::fabs(D));
+    if (D >= 0) return std::max(root_error(c, entered, x0 + w), root_error(c, entered, x0 - w));
+    return std::max(root_error(c, entered, Complex(x0, w)), root_error(c, entered, Complex(x0, -w)));
 }
 
 std::optional<QuadraticFactor> factor_from_circle(std::span<const double> c, std::span<const double> entered) {
@@ -147,7 +175,7 @@ std::optional<QuadraticFactor> factor_from_circle(std::span<const double> c, std
     if (!std::isfinite(rho)) return std::nullopt;
     const auto sound = [&](const QuadraticFactor& f) {
         const double D = f.p * f.p / 4 - f.q;
-        return factor_error(c, f.p, D) <= kRootTolerance && factor_error(entered, f.p, D) <= kRootTolerance;
+        return factor_error(c, entered, f.p, D) <= kRootTolerance;
     };
     // Conjugate pairs rho e^(+-j theta) on the circle, at two radii.
     for (double radius : {rho, rho / 2}) {
@@ -183,8 +211,9 @@ std::optional<std::vector<Complex>> all_roots(std::span<const double> c, std::sp
     const int N = degree(c);
     std::vector<Complex> z(at(N));
     if (N == 0) return z;
-    const double rho = cauchy_radius(c);
-    if (!std::isfinite(rho)) return std::nullopt;
+    const double rho = cauchy_radius(c), rho_entered = cauchy_radius(entered);
+    if (!std::isfinite(rho) || !std::isfinite(rho_entered)) return std::nullopt;
+    const bool zero_root = entered.back() == 0;
 
     // Aberth-Ehrlich: every approximation is moved by Newton's step on P divided by the others.
     if (rho > 0) {
@@ -205,7 +234,7 @@ std::optional<std::vector<Complex>> all_roots(std::span<const double> c, std::sp
                 const Complex step = ratio / (1.0 - ratio * sum);
                 z[at(i)] -= step;
                 if (!finite(z[at(i)])) return std::nullopt;
-                if (std::abs(step) <= 2 * kEps * std::abs(z[at(i)]) || root_error(c, z[at(i)]) <= 8 * kEps * N)
+                if (std::abs(step) <= 2 * kEps * std::abs(z[at(i)]) || error_at(c, rho, zero_root, z[at(i)]) <= 8 * kEps * N)
                     done[at(i)] = true;
                 else
                     all_done = false;
@@ -218,10 +247,10 @@ std::optional<std::vector<Complex>> all_roots(std::span<const double> c, std::sp
     // only while it makes the root better and stays near where it started.
     for (Complex& x : z) {
         const Complex start = x;
-        double e = root_error(entered, x);
+        double e = error_at(entered, rho_entered, zero_root, x);
         for (int step = 0; step < 10 && e > 0; ++step) {
             const Complex next = x - newton_step(entered, x);
-            const double en = root_error(entered, next);
+            const double en = error_at(entered, rho_entered, zero_root, next);
             if (!finite(next) || !(en < e) || std::abs(next - start) > kClusterRadius * std::abs(start)) break;
             x = next;
             e = en;
@@ -247,11 +276,11 @@ std::optional<std::vector<Complex>> all_roots(std::span<const double> c, std::sp
             if (cluster[at(k)] != id) continue;
             sum += z[at(k)];
             ++count;
-            worst = std::max(worst, root_error(entered, z[at(k)]));
+            worst = std::max(worst, error_at(entered, rho_entered, zero_root, z[at(k)]));
         }
         if (count < 2) continue;
         const Complex mean = sum / static_cast<double>(count);
-        if (root_error(entered, mean) > 10 * worst + kEps) continue;
+        if (error_at(entered, rho_entered, zero_root, mean) > 10 * worst + kEps) continue;
         for (int k = 0; k < N; ++k)
             if (cluster[at(k)] == id) z[at(k)] = mean;
     }
@@ -261,8 +290,8 @@ std::optional<std::vector<Complex>> all_roots(std::span<const double> c, std::sp
     std::vector<double> reals;
     std::vector<Complex> upper, lower;
     for (const Complex& x : z) {
-        const double e = root_error(entered, x);
-        if (x.imag() == 0 || root_error(entered, x.real()) <= std::max(2 * e, 1e-3 * kRootTolerance))
+        const double e = error_at(entered, rho_entered, zero_root, x);
+        if (x.imag() == 0 || error_at(entered, rho_entered, zero_root, x.real()) <= std::max(2 * e, 1e-3 * kRootTolerance))
             reals.push_back(x.real());
         else
             (x.imag() > 0 ? upper : lower).push_back(x);
@@ -295,7 +324,7 @@ std::optional<std::vector<Complex>> all_roots(std::span<const double> c, std::sp
     }
     for (double x : reals) roots.emplace_back(x, 0.0);
     for (const Complex& x : roots)
-        if (!finite(x) || root_error(entered, x) > kFallbackTolerance) return std::nullopt;
+        if (!finite(x) || error_at(entered, rho_entered, zero_root, x) > kFallbackTolerance) return std::nullopt;
     return roots;
 }
 

@@ -18,12 +18,15 @@ using Complex = std::complex<double>;
 // A root is taken when its backward error on the polynomial is at most this.
 inline constexpr double kRootTolerance = 1e-11;
 
-// |P(x)| / (|c0| |x|^N + ... + |cN|): how far the coefficients must move for x to be an exact root.
-double root_error(std::span<const double> c, Complex x);
+// |P(x)| / (|c0| |x|^N + ... + |cN|): how far the coefficients must move, against their size at x,
+// for x to be an exact root; the larger of this on c and on `entered`, the polynomial as typed, of
+// which c is a quotient. Where the constant term as typed is 0, 0 is a root, and what comes out for
+// it is 1E-16 or so: a root below 1E-4 of the root radius is then measured as if it were there.
+double root_error(std::span<const double> c, std::span<const double> entered, Complex x);
 
-// The larger backward error of the two roots of X^2+pX+q, formed as the root lines show them from
-// D = p^2/4 - q: -p/2 +- sqrt(D) when D >= 0, else -p/2 +- j sqrt(-D).
-double factor_error(std::span<const double> c, double p, double D);
+// The same for the roots of X^2+pX+q, formed as the root lines show them from D = p^2/4 - q:
+// -p/2 +- sqrt(D) when D >= 0, else -p/2 +- j sqrt(-D).
+double factor_error(std::span<const double> c, std::span<const double> entered, double p, double D);
 
 // The positive root of |c0| x^N = |c1| x^(N-1) + ... + |cN|: every root lies within this radius.
 double cauchy_radius(std::span<const double> c);
@@ -34,7 +37,7 @@ struct QuadraticFactor {
 };
 
 // Bairstow's iteration (N >= 3) from start pairs on the circle of the Cauchy radius; the first factor
-// whose roots pass on `c` and on `entered` (the polynomial as typed, of which `c` is a quotient).
+// whose roots pass.
 std::optional<QuadraticFactor> factor_from_circle(std::span<const double> c, std::span<const double> entered);
 
 // All N roots of `c` by the Aberth-Ehrlich iteration, polished by Newton's method on `entered`.
