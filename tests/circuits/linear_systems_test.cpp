@@ -270,7 +270,7 @@ std::optional<double> answer_value(const Session& s, const std::string& label, b
 }  // namespace
 
 // Systems the elimination without pivots cannot solve. Reference solutions: mpmath 1.3.0, lu_solve at
-// 40 digits.
+// 40 digits (the last one by hand: x2 = (1 - 2E-300) / (1E300 - 1E-300), x1 = 2 - x2).
 TEST(LinearSystems, PivotingWhereTheEliminationFails) {
     struct Case { const char* what; Rows rows; std::vector<double> x; };
     const Case cases[] = {
@@ -280,6 +280,8 @@ TEST(LinearSystems, PivotingWhereTheEliminationFails) {
           {"-2", "1", "0", "1", "-1", "1", "12"}, {"2", "2", "2", "-2", "-3", "0", "-12"}},
          {-4, 1, -1, 2, 0, 1}},
         {"coefficients near 1E16", {{"7E15", "3E15", "1E15"}, {"2E15", "9E15", "3E15"}}, {0, 1.0 / 3}},
+        // the normalised rows overflow
+        {"equations of very different sizes", {{"1E-300", "1E300", "1"}, {"1", "1", "2"}}, {2, 1e-300}},
     };
     for (const Case& k : cases) {
         Session s;

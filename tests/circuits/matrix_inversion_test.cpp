@@ -262,6 +262,8 @@ TEST(MatrixInversion, InversesWhereTheRealPartFails) {
           {0.19999999999999969, 0.40000000000000004},
           {0.19999999999999969, 0.40000000000000004},
           {0.20000000000000036, -0.59999999999999973}}},
+        // B A^-1 overflows; 1 / (1E-200 + 1E200 j) = 1E-600 - 1E-200 j
+        {"real part far smaller than the imaginary part", 1, {{"1E-200", "1E200"}}, {{0, -1e-200}}},
     };
     for (const auto& k : cases) {
         Session s;
@@ -269,9 +271,11 @@ TEST(MatrixInversion, InversesWhereTheRealPartFails) {
         s.run(circuits::matrix_inversion);
         EXPECT_EQ(s.row(1), "         Обращенная матрица:") << k.what;
         const std::vector<Complex> x = listed_inverse(s, k.n);
+        double size = 0;
+        for (const Complex& e : k.inverse) size = std::max(size, std::abs(e));
         for (std::size_t e = 0; e < x.size(); ++e) {
-            EXPECT_NEAR(x[e].real(), k.inverse[e].real(), 1e-14) << k.what << ", element " << e;
-            EXPECT_NEAR(x[e].imag(), k.inverse[e].imag(), 1e-14) << k.what << ", element " << e;
+            EXPECT_NEAR(x[e].real(), k.inverse[e].real(), 1e-14 * size) << k.what << ", element " << e;
+            EXPECT_NEAR(x[e].imag(), k.inverse[e].imag(), 1e-14 * size) << k.what << ", element " << e;
         }
     }
 }
