@@ -1,7 +1,7 @@
 // Linear systems A*X=B, real or complex, by Gauss elimination on normalised rows. A complex system of
 // N equations is solved as the real system of its 2N real and imaginary parts. The solution is put
 // back into the entered equations: a residual above 0.05 means no solution, a row reduced to zeros
-// means the solution is not unique.
+// means the solution is not unique. Where the elimination fails, partial pivoting takes over.
 #include <optional>
 #include <string>
 #include <utility>

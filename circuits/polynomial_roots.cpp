@@ -1,5 +1,6 @@
 // Roots of a real polynomial of degree 1 to 10. Quadratic factors X^2+pX+q are split off one after
-// another by Bairstow's iteration; a remaining factor of degree 1 or 2 is solved directly.
+// another by Bairstow's iteration; a remaining factor of degree 1 or 2 is solved directly. Where that
+// finds no factor whose roots are roots of the polynomial as typed, robust.hpp takes over.
 #include <optional>
 #include <utility>
 #include <vector>

@@ -36,11 +36,14 @@ struct QuadraticFactor {
     double J, h;  // from the last division, for the repeated-factor test
 };
 
-// Bairstow's iteration (N >= 3) from start pairs on the circle of the Cauchy radius; the first factor
-// whose roots pass.
+// Used where the iteration from its fixed start finds no factor that passes. Bairstow's iteration
+// from start pairs on the circle of the Cauchy radius; the first factor whose roots pass, its digits
+// from a derivative where it is a repeated factor.
 std::optional<QuadraticFactor> factor_from_circle(std::span<const double> c, std::span<const double> entered);
 
-// All N roots of `c` by the Aberth-Ehrlich iteration, polished by Newton's method on `entered`.
+// Used where no start gives a factor that passes, and where a direct solution of degree 1 or 2 does
+// not pass. All N roots of `c` by the Aberth-Ehrlich iteration, polished by Newton's method on
+// `entered`, the copies of a multiple root replaced by their mean.
 // Real roots have imaginary part 0; complex roots come as conjugate pairs, +j first. Nothing when the
 // iteration left the finite doubles or a root does not pass on `entered`.
 std::optional<std::vector<Complex>> all_roots(std::span<const double> c, std::span<const double> entered);
@@ -50,7 +53,8 @@ std::optional<std::vector<Complex>> all_roots(std::span<const double> c, std::sp
 // ||Ax - b|| / (||A|| ||x|| + ||b||) in the maximum norm; 0 for a zero system.
 double relative_residual(std::span<const double> A, std::span<const double> b, std::span<const double> x, int n);
 
-// Gaussian elimination with partial pivoting on the equations divided by their largest coefficients,
+// Used where the elimination without pivots finds no solution, overflows or leaves a relative
+// residual above 1E-12. Gaussian elimination with partial pivoting on the equations divided by their largest coefficients,
 // and one step of refinement. Nothing when A is singular to working precision or the solution is not
 // finite.
 std::optional<std::vector<double>> solve(std::span<const double> A, std::span<const double> b, int n);
@@ -60,7 +64,8 @@ std::optional<std::vector<double>> solve(std::span<const double> A, std::span<co
 // ||C X - I|| in the maximum norm (infinity when it is not finite).
 double inverse_residual(std::span<const Complex> C, std::span<const Complex> X, int n);
 
-// Complex Gauss-Jordan elimination with partial pivoting on the rows divided by their largest
+// Used where the inversion in real arithmetic finds its real part singular, overflows or leaves
+// ||C C' - I|| above 1E-10. Complex Gauss-Jordan elimination with partial pivoting on the rows divided by their largest
 // elements. Nothing when C is singular to working precision or the inverse is not finite.
 std::optional<std::vector<Complex>> inverse(std::span<const Complex> C, int n);
 
