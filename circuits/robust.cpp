@@ -129,6 +129,32 @@ constexpr double kClusterRadius = 1e-3;
 // A root of all_roots() must pass this on the polynomial as typed.
 constexpr double kFallbackTolerance = 1e-8;
 
+// Starting points for the Aberth-Ehrlich iteration: with a(k) the coefficient of X^k, each edge from
+// k to l of the upper convex hull of the points (k, log|a(k)|) stands for l - k roots of modulus
+// (|a(k)| / |a(l)|)^(1/(l-k)), spread on that circle. A vanishing constant term gives roots at 0.
+std::vector<Complex> starts(std::span<const double> c) {
+    const int N = degree(c);
+    const auto a = [&](int k) { return std::fabs(c[at(N - k)]); };
+    std::vector<int> hull;
+    for (int k = 0; k <= N; ++k) {
+        if (a(k) == 0) continue;
+        while (hull.size() >= 2) {
+            const int k1 = hull[hull.size() - 2], k2 = hull.back();
+            const double y1 = std::log(a(k1)), y2 = std::log(a(k2)), y = std::log(a(k));
+            if ((k2 - k1) * (y - y1) - (y2 - y1) * (k - k1) < 0) break;
+            hull.pop_back();
+        }
+        hull.push_back(k);
+    }
+    std::vector<Complex> z(at(hull.front()), Complex(0));
+    for (std::size_t e = 0; e + 1 < hull.size(); ++e) {
+        const int k = hull[e], l = hull[e + 1], m = l - k;
+        const double r = std::exp((std::log(a(k)) - std::log(a(l))) / m);
+        for (int i = 0; i < m; ++i) z.push_back(std::polar(r, 2 * std::numbers::pi * i / m + 0.7 + 0.3 * static_cast<double>(e)));
+    }
+    return z;
+}
+
 }  // namespace
 
 double cauchy_radius(std::span<const double> c) {
@@ -216,8 +242,8 @@ std::optional<std::vector<Complex>> all_roots(std::span<const double> c, std::sp
     const bool zero_root = entered.back() == 0;
 
     // Aberth-Ehrlich: every approximation is moved by Newton's step on P divided by the others.
-    if (rho > 0) {
-        for (int k = 0; k < N; ++k) z[at(k)] = std::polar(rho, 2 * std::numbers::pi * k / N + 0.7);
+    z = starts(c);
+    {
         std::vector<bool> done(at(N), false);
         for (int sweep = 0; sweep < 1000; ++sweep) {
             bool all_done = true;
