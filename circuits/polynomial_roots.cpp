@@ -95,10 +95,12 @@ std::vector<double> values(const Coefficients& a, int N) {
 void find_roots(Console& con, Coefficients& a, int N) {
     const std::vector<double> entered = values(a, N);
     int r = 1;
+    std::vector<robust::Complex> shown;
     const auto root = [&](Real re, Real im) {
         con.color(10);
         con.print("X(", r, ")=", re, "+J*", im);
         ++r;
+        shown.emplace_back(re.value(), im.value());
     };
     const auto root_pair = [&](Real p, Real D) {
         const Real x0 = -p / 2, w = sqrt(abs(D));
@@ -118,7 +120,7 @@ void find_roots(Console& con, Coefficients& a, int N) {
     // Runs when no sound factor is found from any start: every remaining root at once. False when
     // there are none to show.
     const auto remaining_roots = [&] {
-        const auto roots = robust::all_roots(values(a, N), entered);
+        const auto roots = robust::all_roots(entered, shown);
         if (!roots) return false;
         for (const auto& x : *roots) root(x.real(), x.imag());
         return true;

@@ -102,25 +102,15 @@ void evaluate(std::span<const double> c, Complex x, Complex& value, double& scal
     }
 }
 
-// Where the constant term is 0, roots far inside the root radius are measured at this fraction of it.
-constexpr double kSmallRoot = 1e-4;
-
 // |P(x)| / S(|x|): how far the coefficients must move, against their size at x, for x to be an exact
-// root. Where the constant term is 0, 0 is a root, and what comes out for it is 1E-16 or so: below
-// kSmallRoot rho (rho the root radius) the size is then taken at that floor, so that it counts as 0.
-double error_at(std::span<const double> c, double rho, bool zero_root, Complex x) {
+// root. Within `zero` of 0 a root is the root 0 (see zero_noise).
+double error_at(std::span<const double> c, double zero, Complex x) {
+    if (zero > 0 && std::abs(x) <= zero) return 0;
     Complex value;
     double scale;
     evaluate(c, x, value, scale);
     if (value == 0.0) return 0;
-    double e = std::abs(value) / scale;
-    const double floor = kSmallRoot * rho;
-    if (zero_root && std::abs(x) < floor && std::isfinite(floor)) {
-        Complex unused;
-        double at_floor;
-        evaluate(c, floor, unused, at_floor);
-        e = std::abs(value) / at_floor * std::pow(std::max(1.0, std::abs(x)) / std::max(1.0, floor), degree(c));
-    }
+    const double e = std::abs(value) / scale;
     return std::isfinite(e) ? e : kInf;
 }
 
@@ -129,10 +119,15 @@ constexpr double kClusterRadius = 1e-3;
 // A root of all_roots() must pass this on the polynomial as typed.
 constexpr double kFallbackTolerance = 1e-8;
 
-// Starting points for the Aberth-Ehrlich iteration: with a(k) the coefficient of X^k, each edge from
-// k to l of the upper convex hull of the points (k, log|a(k)|) stands for l - k roots of modulus
-// (|a(k)| / |a(l)|)^(1/(l-k)), spread on that circle. A vanishing constant term gives roots at 0.
-std::vector<Complex> starts(std::span<const double> c) {
+// The sizes of the roots, from the coefficients: with a(k) the coefficient of X^k, each edge from k
+// to l of the upper convex hull of the points (k, log|a(k)|) stands for l - k roots of modulus about
+// (|a(k)| / |a(l)|)^(1/(l-k)). The first k with a(k) != 0 is the number of roots at 0.
+struct RootSizes {
+    int zeros = 0;
+    std::vector<std::pair<double, int>> circles;  // modulus, count
+};
+
+RootSizes root_sizes(std::span<const double> c) {
     const int N = degree(c);
     const auto a = [&](int k) { return std::fabs(c[at(N - k)]); };
     std::vector<int> hull;
@@ -146,13 +141,35 @@ std::vector<Complex> starts(std::span<const double> c) {
         }
         hull.push_back(k);
     }
-    std::vector<Complex> z(at(hull.front()), Complex(0));
+    RootSizes sizes;
+    sizes.zeros = hull.front();
     for (std::size_t e = 0; e + 1 < hull.size(); ++e) {
-        const int k = hull[e], l = hull[e + 1], m = l - k;
-        const double r = std::exp((std::log(a(k)) - std::log(a(l))) / m);
-        for (int i = 0; i < m; ++i) z.push_back(std::polar(r, 2 * std::numbers::pi * i / m + 0.7 + 0.3 * static_cast<double>(e)));
+        const int k = hull[e], l = hull[e + 1];
+        sizes.circles.emplace_back(std::exp((std::log(a(k)) - std::log(a(l))) / (l - k)), l - k);
+    }
+    return sizes;
+}
+
+// Starting points for the Aberth-Ehrlich iteration: spread on the circles of root_sizes().
+std::vector<Complex> starts(std::span<const double> c) {
+    const RootSizes sizes = root_sizes(c);
+    std::vector<Complex> z(at(sizes.zeros), Complex(0));
+    double turn = 0.7;
+    for (const auto& [r, m] : sizes.circles) {
+        for (int i = 0; i < m; ++i) z.push_back(std::polar(r, 2 * std::numbers::pi * i / m + turn));
+        turn += 0.3;
     }
     return z;
+}
+
+// Where the constant term as typed is 0, the root 0 comes out as rounding leaves it, 1E-16 or so
+// against the other roots: up to this distance from 0 a root is that root. 0 otherwise.
+double zero_noise(std::span<const double> entered) {
+    const RootSizes sizes = root_sizes(entered);
+    if (sizes.zeros == 0 || sizes.circles.empty()) return 0;
+    double smallest = kInf;
+    for (const auto& circle : sizes.circles) smallest = std::min(smallest, circle.first);
+    return 1e3 * kEps * smallest;
 }
 
 }  // namespace
@@ -186,8 +203,8 @@ double cauchy_radius(std::span<const double> c) {
 }
 
 double root_error(std::span<const double> c, std::span<const double> entered, Complex x) {
-    const bool zero_root = entered.back() == 0;
-    return std::max(error_at(c, cauchy_radius(c), zero_root, x), error_at(entered, cauchy_radius(entered), zero_root, x));
+    const double zero = zero_noise(entered);
+    return std::max(error_at(c, zero, x), error_at(entered, zero, x));
 }
 
 double factor_error(std::span<const double> c, std::span<const double> entered, double p, double D) {
@@ -233,82 +250,74 @@ std::optional<QuadraticFactor> factor_from_circle(std::span<const double> c, std
     return std::nullopt;
 }
 
-std::optional<std::vector<Complex>> all_roots(std::span<const double> c, std::span<const double> entered) {
-    const int N = degree(c);
-    std::vector<Complex> z(at(N));
-    if (N == 0) return z;
-    const double rho = cauchy_radius(c), rho_entered = cauchy_radius(entered);
-    if (!std::isfinite(rho) || !std::isfinite(rho_entered)) return std::nullopt;
-    const bool zero_root = entered.back() == 0;
+std::optional<std::vector<Complex>> all_roots(std::span<const double> entered, std::span<const Complex> shown) {
+    const int N0 = degree(entered);
+    const double rho = cauchy_radius(entered);
+    if (!std::isfinite(rho)) return std::nullopt;
+    const double zero = zero_noise(entered);
+    const auto error = [&](Complex x) { return error_at(entered, zero, x); };
 
     // Aberth-Ehrlich: every approximation is moved by Newton's step on P divided by the others.
-    z = starts(c);
-    {
-        std::vector<bool> done(at(N), false);
-        for (int sweep = 0; sweep < 1000; ++sweep) {
-            bool all_done = true;
-            for (int i = 0; i < N; ++i) {
-                if (done[at(i)]) continue;
-                const Complex ratio = newton_step(c, z[at(i)]);
-                if (ratio == 0.0) {
-                    done[at(i)] = true;
-                    continue;
-                }
-                Complex sum = 0;
-                for (int j = 0; j < N; ++j)
-                    if (j != i && z[at(i)] != z[at(j)]) sum += 1.0 / (z[at(i)] - z[at(j)]);
-                const Complex step = ratio / (1.0 - ratio * sum);
-                z[at(i)] -= step;
-                if (!finite(z[at(i)])) return std::nullopt;
-                if (std::abs(step) <= 2 * kEps * std::abs(z[at(i)]) || error_at(c, rho, zero_root, z[at(i)]) <= 8 * kEps * N)
-                    done[at(i)] = true;
-                else
-                    all_done = false;
+    std::vector<Complex> z = starts(entered);
+    std::vector<bool> done(at(N0), false);
+    for (int sweep = 0; sweep < 1000; ++sweep) {
+        bool all_done = true;
+        for (int i = 0; i < N0; ++i) {
+            if (done[at(i)]) continue;
+            const Complex ratio = newton_step(entered, z[at(i)]);
+            if (ratio == 0.0) {
+                done[at(i)] = true;
+                continue;
             }
-            if (all_done) break;
+            Complex sum = 0;
+            for (int j = 0; j < N0; ++j)
+                if (j != i && z[at(i)] != z[at(j)]) sum += 1.0 / (z[at(i)] - z[at(j)]);
+            const Complex step = ratio / (1.0 - ratio * sum);
+            z[at(i)] -= step;
+            if (!finite(z[at(i)])) return std::nullopt;
+            if (std::abs(step) <= 2 * kEps * std::abs(z[at(i)]) || error(z[at(i)]) <= 8 * kEps * N0)
+                done[at(i)] = true;
+            else
+                all_done = false;
         }
-    }
-
-    // Newton's method on the polynomial as typed takes out what the quotients lost; a step is kept
-    // only while it makes the root better and stays near where it started.
-    for (Complex& x : z) {
-        const Complex start = x;
-        double e = error_at(entered, rho_entered, zero_root, x);
-        for (int step = 0; step < 10 && e > 0; ++step) {
-            const Complex next = x - newton_step(entered, x);
-            const double en = error_at(entered, rho_entered, zero_root, next);
-            if (!finite(next) || !(en < e) || std::abs(next - start) > kClusterRadius * std::abs(start)) break;
-            x = next;
-            e = en;
-        }
+        if (all_done) break;
     }
 
     // A multiple root comes out as a small cloud of approximations; their mean is the root, when it is
     // no worse a root than they are.
-    std::vector<int> cluster(at(N));
+    std::vector<int> cluster(at(N0));
     std::iota(cluster.begin(), cluster.end(), 0);
-    for (int i = 0; i < N; ++i)
+    for (int i = 0; i < N0; ++i)
         for (int j = 0; j < i; ++j)
             if (std::abs(z[at(i)] - z[at(j)]) <= kClusterRadius * std::max(std::abs(z[at(i)]), std::abs(z[at(j)]))) {
                 const int from = cluster[at(i)], to = cluster[at(j)];
                 for (int& k : cluster)
                     if (k == from) k = to;
             }
-    for (int id = 0; id < N; ++id) {
+    for (int id = 0; id < N0; ++id) {
         Complex sum = 0;
         int count = 0;
         double worst = 0;
-        for (int k = 0; k < N; ++k) {
+        for (int k = 0; k < N0; ++k) {
             if (cluster[at(k)] != id) continue;
             sum += z[at(k)];
             ++count;
-            worst = std::max(worst, error_at(entered, rho_entered, zero_root, z[at(k)]));
+            worst = std::max(worst, error(z[at(k)]));
         }
         if (count < 2) continue;
         const Complex mean = sum / static_cast<double>(count);
-        if (error_at(entered, rho_entered, zero_root, mean) > 10 * worst + kEps) continue;
-        for (int k = 0; k < N; ++k)
+        if (error(mean) > 10 * worst + kEps) continue;
+        for (int k = 0; k < N0; ++k)
             if (cluster[at(k)] == id) z[at(k)] = mean;
+    }
+
+    // The roots already shown are taken out, each with the nearest of these.
+    for (const Complex& x : shown) {
+        if (z.empty()) return std::nullopt;
+        const auto nearest = std::min_element(z.begin(), z.end(), [&](Complex u, Complex v) {
+            return std::abs(u - x) < std::abs(v - x);
+        });
+        z.erase(nearest);
     }
 
     // Real coefficients: a root is real when its real part is as good a root, the others pair up with
@@ -316,8 +325,7 @@ std::optional<std::vector<Complex>> all_roots(std::span<const double> c, std::sp
     std::vector<double> reals;
     std::vector<Complex> upper, lower;
     for (const Complex& x : z) {
-        const double e = error_at(entered, rho_entered, zero_root, x);
-        if (x.imag() == 0 || error_at(entered, rho_entered, zero_root, x.real()) <= std::max(2 * e, 1e-3 * kRootTolerance))
+        if (x.imag() == 0 || error(x.real()) <= std::max(2 * error(x), 1e-3 * kRootTolerance))
             reals.push_back(x.real());
         else
             (x.imag() > 0 ? upper : lower).push_back(x);
@@ -350,7 +358,7 @@ std::optional<std::vector<Complex>> all_roots(std::span<const double> c, std::sp
     }
     for (double x : reals) roots.emplace_back(x, 0.0);
     for (const Complex& x : roots)
-        if (!finite(x) || error_at(entered, rho_entered, zero_root, x) > kFallbackTolerance) return std::nullopt;
+        if (!finite(x) || error(x) > kFallbackTolerance) return std::nullopt;
     return roots;
 }
 

@@ -21,7 +21,8 @@ inline constexpr double kRootTolerance = 1e-11;
 // |P(x)| / (|c0| |x|^N + ... + |cN|): how far the coefficients must move, against their size at x,
 // for x to be an exact root; the larger of this on c and on `entered`, the polynomial as typed, of
 // which c is a quotient. Where the constant term as typed is 0, 0 is a root, and what comes out for
-// it is 1E-16 or so: a root below 1E-4 of the root radius is then measured as if it were there.
+// it is 1E-16 or so: a root within 1000 rounding units of 0, against the size of the smallest other
+// roots, is then no error.
 double root_error(std::span<const double> c, std::span<const double> entered, Complex x);
 
 // The same for the roots of X^2+pX+q, formed as the root lines show them from D = p^2/4 - q:
@@ -42,11 +43,11 @@ struct QuadraticFactor {
 std::optional<QuadraticFactor> factor_from_circle(std::span<const double> c, std::span<const double> entered);
 
 // Used where no start gives a factor that passes, and where a direct solution of degree 1 or 2 does
-// not pass. All N roots of `c` by the Aberth-Ehrlich iteration, polished by Newton's method on
-// `entered`, the copies of a multiple root replaced by their mean.
-// Real roots have imaginary part 0; complex roots come as conjugate pairs, +j first. Nothing when the
-// iteration left the finite doubles or a root does not pass on `entered`.
-std::optional<std::vector<Complex>> all_roots(std::span<const double> c, std::span<const double> entered);
+// not pass. The roots of `entered` but those already `shown` (one each), by the Aberth-Ehrlich
+// iteration, the copies of a multiple root replaced by their mean. Real roots have imaginary part 0;
+// complex roots come as conjugate pairs, +j first. Nothing when the iteration left the finite doubles
+// or a root does not pass.
+std::optional<std::vector<Complex>> all_roots(std::span<const double> entered, std::span<const Complex> shown);
 
 // --- real linear systems A x = b of order n, A row by row
 

@@ -271,3 +271,48 @@ TEST(PolynomialRoots, Repeat) {
         EXPECT_EQ(s.con.machine().bg, 0);
     }
 }
+
+// Coefficients of sizes from 1E-8 to 1E8 in one polynomial: roots of very different sizes. Every
+// printed root is a root to within 1E-10 of the coefficients' size at it, |P(x)| / sum |a(i)| |x|^i.
+TEST(PolynomialRoots, RootsOfPolynomialsWithCoefficientsOfEverySize) {
+    std::mt19937 random(61);
+    std::uniform_real_distribution<double> unit(-1, 1), exponent(-8, 8);
+    std::uniform_int_distribution<int> degree(3, 10);
+    int failures = 0;
+    for (int trial = 0; trial < 300 && failures < 5; ++trial) {
+        const int n = degree(random);
+        std::vector<std::string> typed;
+        std::vector<long double> a;
+        for (int i = 0; i <= n; ++i) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.6E", unit(random) * std::pow(10.0, exponent(random)));
+            typed.push_back(text);
+            a.push_back(std::strtold(text, nullptr));
+        }
+        Session s;
+        enter(s, typed);
+        run(s);
+        int first = 1;
+        while (first < 25 && s.row(first).rfind("X( 1 )=", 0) != 0) ++first;
+        if (first + n - 1 > 25) {
+            ADD_FAILURE() << "no root lines for " << ::testing::PrintToString(typed) << ":\n" << s.screen();
+            ++failures;
+            continue;
+        }
+        for (int r = 1; r <= n; ++r) {
+            const Root x = parse_root(s.row(first + r - 1), r);
+            const std::complex<long double> z(x.re, x.im);
+            std::complex<long double> p = 0;
+            long double size = 0;
+            for (long double c : a) {
+                p = p * z + c;
+                size = size * std::abs(z) + std::fabs(c);
+            }
+            if (std::abs(p) > 1e-10L * size) {
+                ADD_FAILURE() << "error " << static_cast<double>(std::abs(p) / size) << " of " << s.row(first + r - 1)
+                              << " for " << ::testing::PrintToString(typed);
+                ++failures;
+            }
+        }
+    }
+}
