@@ -144,7 +144,8 @@ void find_roots(Console& con, Coefficients& a, int N) {
             const Real p = a(2) / a(1);
             // The direct solutions stand unless they lost digits and the fallback has better ones.
             if (N == 1) {
-                if (robust::root_error(values(a, N), entered, (-p).value()) > robust::kRootTolerance && remaining_roots()) return;
+                const bool lost = robust::root_error(values(a, N), entered, (-p).value()) > robust::kRootTolerance;
+                if (lost && remaining_roots()) return;
                 root(-p, -0.0);
                 return;
             }

@@ -41,7 +41,7 @@ Complex newton_step(std::span<const double> c, Complex x) {
     return x / (static_cast<double>(degree(c)) - w * dr / r);
 }
 
-// One division of Bairstow's iteration by X^2 + pX + q (degree N >= 3): the remainder RX + S, the
+// One division of Bairstow's iteration by X^2 + pX + q (degree N >= 2): the remainder RX + S, the
 // last two values h, g of the second sequence, and the Jacobian's J, c and det.
 struct Division {
     double R, S, g, h, J, c, det;
@@ -75,8 +75,9 @@ bool bairstow(std::span<const double> a, double rho, QuadraticFactor& f) {
         f.J = d.J;
         f.h = d.h;
         if (!std::isfinite(f.p) || !std::isfinite(f.q)) return false;
-        if (std::fabs(dp) <= 4 * kEps * (std::fabs(f.p) + rho) && std::fabs(dq) <= 4 * kEps * (std::fabs(f.q) + rho * rho))
-            return true;
+        const bool settled = std::fabs(dp) <= 4 * kEps * (std::fabs(f.p) + rho) &&
+                             std::fabs(dq) <= 4 * kEps * (std::fabs(f.q) + rho * rho);
+        if (settled) return true;
     }
     return true;  // the best pair found; the caller's check decides
 }
@@ -172,8 +173,7 @@ double zero_noise(std::span<const double> entered) {
     return 1e3 * kEps * smallest;
 }
 
-}  // namespace
-
+// The positive root of |c0| x^N = |c1| x^(N-1) + ... + |cN|: every root lies within this radius.
 double cauchy_radius(std::span<const double> c) {
     const int N = degree(c);
     const double lead = std::fabs(c[0]);
@@ -201,6 +201,8 @@ double cauchy_radius(std::span<const double> c) {
     }
     return hi;
 }
+
+}  // namespace
 
 double root_error(std::span<const double> c, std::span<const double> entered, Complex x) {
     const double zero = zero_noise(entered);
@@ -231,12 +233,13 @@ std::optional<QuadraticFactor> factor_from_circle(std::span<const double> c, std
             // iteration converges fast: its digits come from there.
             std::vector<double> d(c.begin(), c.end());
             while (d.size() >= 4) {
-                for (std::size_t k = 0; k + 1 < d.size(); ++k) d[k] *= static_cast<double>(d.size() - 1 - k);
+                for (std::size_t i = 0; i + 1 < d.size(); ++i) d[i] *= static_cast<double>(d.size() - 1 - i);
                 d.pop_back();
                 QuadraticFactor g = f;
-                if (!bairstow(d, rho, g) || !sound(g) || std::fabs(g.p - f.p) > kClusterRadius * (std::fabs(f.p) + rho) ||
-                    std::fabs(g.q - f.q) > kClusterRadius * (std::fabs(f.q) + rho * rho))
-                    break;
+                if (!bairstow(d, rho, g) || !sound(g)) break;
+                const bool near = std::fabs(g.p - f.p) <= kClusterRadius * (std::fabs(f.p) + rho) &&
+                                  std::fabs(g.q - f.q) <= kClusterRadius * (std::fabs(f.q) + rho * rho);
+                if (!near) break;
                 f.p = g.p;
                 f.q = g.q;
             }
@@ -335,7 +338,8 @@ std::optional<std::vector<Complex>> all_roots(std::span<const double> entered, s
     for (const Complex& u : upper) {
         std::size_t best = lower.size();
         for (std::size_t k = 0; k < lower.size(); ++k)
-            if (!taken[k] && (best == lower.size() || std::abs(lower[k] - std::conj(u)) < std::abs(lower[best] - std::conj(u))))
+            if (!taken[k] && (best == lower.size() || std::abs(lower[k] - std::conj(u)) <
+                                                          std::abs(lower[best] - std::conj(u))))
                 best = k;
         if (best == lower.size()) {
             reals.push_back(u.real());

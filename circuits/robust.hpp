@@ -29,17 +29,14 @@ double root_error(std::span<const double> c, std::span<const double> entered, Co
 // -p/2 +- sqrt(D) when D >= 0, else -p/2 +- j sqrt(-D).
 double factor_error(std::span<const double> c, std::span<const double> entered, double p, double D);
 
-// The positive root of |c0| x^N = |c1| x^(N-1) + ... + |cN|: every root lies within this radius.
-double cauchy_radius(std::span<const double> c);
-
 struct QuadraticFactor {
     double p, q;  // X^2 + pX + q
     double J, h;  // from the last division, for the repeated-factor test
 };
 
 // Used where the iteration from its fixed start finds no factor that passes. Bairstow's iteration
-// from start pairs on the circle of the Cauchy radius; the first factor whose roots pass, its digits
-// from a derivative where it is a repeated factor.
+// (N >= 3) from start pairs on the circle of the Cauchy root radius; the first factor whose roots
+// pass, its digits from a derivative where it is a repeated factor.
 std::optional<QuadraticFactor> factor_from_circle(std::span<const double> c, std::span<const double> entered);
 
 // Used where no start gives a factor that passes, and where a direct solution of degree 1 or 2 does
@@ -55,9 +52,9 @@ std::optional<std::vector<Complex>> all_roots(std::span<const double> entered, s
 double relative_residual(std::span<const double> A, std::span<const double> b, std::span<const double> x, int n);
 
 // Used where the elimination without pivots finds no solution, overflows or leaves a relative
-// residual above 1E-12. Gaussian elimination with partial pivoting on the equations divided by their largest coefficients,
-// and one step of refinement. Nothing when A is singular to working precision or the solution is not
-// finite.
+// residual above 1E-12. Gaussian elimination with partial pivoting on the equations divided by their
+// largest coefficients, and one step of refinement. Nothing when A is singular to working precision
+// or the solution is not finite.
 std::optional<std::vector<double>> solve(std::span<const double> A, std::span<const double> b, int n);
 
 // --- complex matrices of order n, row by row
@@ -66,8 +63,9 @@ std::optional<std::vector<double>> solve(std::span<const double> A, std::span<co
 double inverse_residual(std::span<const Complex> C, std::span<const Complex> X, int n);
 
 // Used where the inversion in real arithmetic finds its real part singular, overflows or leaves
-// ||C C' - I|| above 1E-10. Complex Gauss-Jordan elimination with partial pivoting on the rows divided by their largest
-// elements. Nothing when C is singular to working precision or the inverse is not finite.
+// ||C C' - I|| above 1E-10. Complex Gauss-Jordan elimination with partial pivoting on the rows
+// divided by their largest elements. Nothing when C is singular to working precision or the inverse
+// is not finite.
 std::optional<std::vector<Complex>> inverse(std::span<const Complex> C, int n);
 
 }  // namespace circuits::robust
