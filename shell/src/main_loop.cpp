@@ -85,6 +85,8 @@ int run_main(const Program& p, int argc, char** argv) {
     } else {
         TerminalOptions term_opt;
         term_opt.colour = colours_wanted(opt.color, std::getenv("NO_COLOR"));
+        term_opt.colours = opt.colours;
+        term_opt.graphics = opt.graphics;
         dev = make_terminal_device(term_opt);
         if (!dev) {
             std::fprintf(stderr,

@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class Opt { Help, Version, Png, Log, Color, Window };
+enum class Opt { Help, Version, Png, Log, Color, Window, Colors, Graphics };
 enum class Arg { None, Required, Optional };
 
 struct LongOption {
@@ -29,6 +29,8 @@ constexpr LongOption kLongOptions[] = {
     {"log", Opt::Log, Arg::Required, N_("option '%s' needs a file name")},
     {"color", Opt::Color, Arg::Optional, ""},
     {"window", Opt::Window, Arg::None, ""},
+    {"colors", Opt::Colors, Arg::Required, N_("option '%s' needs 16, 256 or truecolor")},
+    {"graphics", Opt::Graphics, Arg::Required, N_("option '%s' needs auto, sixel, kitty, braille or blocks")},
 };
 
 // The short forms GNU programs have for these two.
@@ -49,7 +51,18 @@ const LongOption* find(std::string_view name, bool& ambiguous) {
             match = &s;
         }
     }
-    return ambiguous ? nullptr : match;
+    if (!ambiguous) return match;
+    // "--col" is --color, as before --colors came: a name that starts every other match wins.
+    const LongOption* shortest = nullptr;
+    for (const LongOption& s : kLongOptions) {
+        if (s.name.substr(0, name.size()) != name) continue;
+        if (shortest == nullptr || s.name.size() < shortest->name.size()) shortest = &s;
+    }
+    for (const LongOption& s : kLongOptions)
+        if (s.name.substr(0, name.size()) == name && s.name.substr(0, shortest->name.size()) != shortest->name)
+            return nullptr;
+    ambiguous = false;
+    return shortest;
 }
 
 std::optional<ColorWhen> color_when(std::string_view v) {
@@ -112,12 +125,19 @@ constexpr const char* kHelpBody[] = {
        "  --color[=WHEN]   colours on the terminal: auto (the default: colours unless\n"
        "                   NO_COLOR is set), always, never; without colours the\n"
        "                   highlighted line shows in reverse video\n"
+       "  --colors=N       16, 256 or truecolor: how colours are written; by default\n"
+       "                   the window's exact colours where the terminal has 24-bit\n"
+       "                   colour (COLORTERM, terminfo RGB/Tc), else its 16 colours\n"
+       "  --graphics=MODE  how plots are shown: auto (the default: the exact picture\n"
+       "                   where the terminal shows kitty images or sixels, else\n"
+       "                   braille dots), sixel, kitty, braille, blocks (half blocks)\n"
        "  --log FILE       append every page shown to FILE, written as in pipe mode,\n"
        "                   after a line with the program's name, date and time\n"
        "  -h, --help       show this help and exit\n"
        "  -V, --version    show the version and exit\n"),
     N_("Environment:\n"
        "  NO_COLOR         when set and not empty: no colours (see --color)\n"
+       "  COLORTERM        truecolor or 24bit: the terminal has 24-bit colour\n"
        "  TERM             the terminal type; it must be able to place the cursor\n"
        "  LANG, LC_ALL     the language of this help and of the messages about the\n"
        "                   command line (the screens are in Russian)\n"),
@@ -181,6 +201,22 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
             case Opt::Png: r.options.png_dir = *value; break;
             case Opt::Log: r.options.log_file = *value; break;
             case Opt::Window: r.options.window = true; break;
+            case Opt::Colors: {
+                const auto c = term_colours_named(*value);
+                if (!c)
+                    return fail(format_message(tr("invalid argument '%s' for '%s' (16, 256 or truecolor)"),
+                                               {*value, full}));
+                r.options.colours = *c;
+                break;
+            }
+            case Opt::Graphics: {
+                const auto g = term_graphics_named(*value);
+                if (!g)
+                    return fail(format_message(
+                        tr("invalid argument '%s' for '%s' (auto, sixel, kitty, braille or blocks)"), {*value, full}));
+                r.options.graphics = *g;
+                break;
+            }
             case Opt::Color: {
                 const auto when = value ? color_when(*value) : ColorWhen::Always;
                 if (!when)

@@ -1,5 +1,7 @@
 #include "shell/terminal.hpp"
 
+#include "shell/term_graphics.hpp"
+
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -8,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -18,6 +21,7 @@
 #include <cwchar>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 // The curses macros (erase, move, refresh ...) stay out of the rest of the code.
 #define NCURSES_NOMACROS
@@ -104,7 +108,10 @@ Look look(const Glyph& g, int colours) {
     Look l;
     l.blink = (g.fg & 16) != 0;
     const int fg = g.fg & 15;
-    if (colours >= 16) {
+    if (colours >= 256) {
+        l.fg = xterm256(kTextRgb[static_cast<std::size_t>(fg)]);
+        l.bg = xterm256(kTextRgb[static_cast<std::size_t>(g.bg & 15)]);
+    } else if (colours >= 16) {
         l.fg = ansi(fg);
         l.bg = ansi(g.bg & 15);
     } else if (colours >= 8) {
@@ -146,6 +153,13 @@ termios g_saved{};  // the modes of g_tty before curses
 bool g_have_saved = false;
 char g_reset[512];  // attributes off, cursor on, keypad off, leave the alternate screen
 std::size_t g_reset_len = 0;
+
+// How long the terminal has to answer the detection queries.
+constexpr auto kDetectWait = std::chrono::milliseconds(1000);
+// A lone ESC from the terminal is the Esc key when nothing follows within this time.
+constexpr int kEscMs = 25;
+// The one image the plot page shows (kitty's image number).
+constexpr int kImageId = 1;
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGBUS};
@@ -288,13 +302,35 @@ private:
     void wait_readable();
     void install_signals();
     void remove_signals();
+    // terminal input: answers to the detection queries taken out, keys passed on to curses
+    bool take_input(int timeout_ms);
+    void pass_keys(const std::string& keys);
+    void finish_detection();
+    TermGraphics plot_mode(bool cut);
+    void paint(int y, int x, const term::Glyph& g);
+    void show_image(const Machine& m, TermGraphics mode);
+    void leave_image();
+    void send(const std::string& bytes);
+    int cell_scale() const;
 
     TerminalOptions opt_;
     SCREEN* screen_ = nullptr;
     std::FILE* out_ = nullptr;
-    std::FILE* in_ = nullptr;
+    std::FILE* in_ = nullptr;   // the terminal's input, read here
+    std::FILE* keys_ = nullptr; // what curses reads: the terminal's input without the answers
+    int keys_w_ = -1;
+    term::ReplyReader replies_;
+    bool detecting_ = false;
+    std::chrono::steady_clock::time_point detect_end_{};
+    TermGraphics graphics_ = TermGraphics::Braille;
+    TermGraphics fallback_ = TermGraphics::Braille;  // where an image cannot be shown
+    bool rgb_ = false;           // cells written with 24-bit colours by painter_, not by curses
+    term::RgbPainter painter_;
+    // the image on the screen (sixel or kitty) and its pixels
+    TermGraphics image_ = TermGraphics::Braille;
+    term::Indexed image_px_;
     int colours_ = 0;
-    short pairs_[256] = {};  // (fg * 16 + bg) -> colour pair, 0: none yet
+    std::unordered_map<int, short> pairs_;  // (fg * 256 + bg) -> colour pair
     short next_pair_ = 1;
     bool suspended_ = false;  // endwin has handed the terminal back (launcher, error stop)
     bool ended_ = false;      // the error stop has been shown: nothing more to draw
@@ -303,6 +339,7 @@ private:
     term::Frame shown_{};
     bool valid_ = false;
     int rows_ = 0, cols_ = 0, top_ = 0, left_ = 0;
+    bool cut_ = false;
     int cursor_ = -1;  // the curs_set state, -1 unknown
 
     struct sigaction old_stop_[std::size(kStopSignals)] = {};
@@ -329,7 +366,13 @@ bool TerminalDevice::start() {
     const int in_fd = ::fcntl(opt_.in_fd, F_DUPFD_CLOEXEC, 3);
     out_ = out_fd >= 0 ? ::fdopen(out_fd, "w") : nullptr;
     in_ = in_fd >= 0 ? ::fdopen(in_fd, "r") : nullptr;
-    if (out_ == nullptr || in_ == nullptr) {
+    int key_pipe[2] = {-1, -1};
+    if (out_ != nullptr && in_ != nullptr && ::pipe2(key_pipe, O_CLOEXEC) == 0) {
+        keys_ = ::fdopen(key_pipe[0], "r");
+        keys_w_ = key_pipe[1];
+        if (keys_ == nullptr) ::close(key_pipe[0]);
+    }
+    if (out_ == nullptr || in_ == nullptr || keys_ == nullptr) {
         g_error = std::string("the terminal cannot be opened: ") + std::strerror(errno);
         if (out_ == nullptr && out_fd >= 0) ::close(out_fd);
         if (in_ == nullptr && in_fd >= 0) ::close(in_fd);
@@ -347,7 +390,7 @@ bool TerminalDevice::start() {
     // back; the program ends right after.
     __lsan_disable();
 #endif
-    screen_ = ::newterm(opt_.term, out_, in_);
+    screen_ = ::newterm(opt_.term, out_, keys_);
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_enable();
 #endif
@@ -383,6 +426,26 @@ bool TerminalDevice::start() {
         ::use_default_colors();
         colours_ = ::COLORS >= 16 ? 16 : ::COLORS >= 8 ? 8 : 0;
     }
+    if (opt_.colour) {
+        const bool rgb_cap = ::tigetflag("RGB") > 0 || ::tigetflag("Tc") > 0;
+        const TermColours c = term::resolve_colours(opt_.colours, std::getenv("COLORTERM"), rgb_cap, ::COLORS);
+        rgb_ = c == TermColours::Truecolor;
+        if (c == TermColours::C256 && colours_ > 0) colours_ = 256;
+        // curses keeps out of the cursor's way: the painter places it
+        if (rgb_) ::leaveok(stdscr, TRUE);
+    }
+    const bool console = name == "linux" || name.rfind("linux-", 0) == 0;
+    fallback_ = console || opt_.graphics == TermGraphics::Blocks ? TermGraphics::Blocks : TermGraphics::Braille;
+    graphics_ = term::resolve_graphics(opt_.graphics, replies_.report(), name);
+    const bool images = opt_.graphics == TermGraphics::Auto || opt_.graphics == TermGraphics::Sixel ||
+                        opt_.graphics == TermGraphics::Kitty;
+    if (images && !console) {
+        // Asked now, answered while the menu is up; only a plot page shown before the answers waits
+        // for them. (GNU screen would take the graphics query for its status line.)
+        send(term::detection_queries(opt_.graphics == TermGraphics::Auto && std::getenv("STY") == nullptr));
+        detecting_ = true;
+        detect_end_ = std::chrono::steady_clock::now() + kDetectWait;
+    }
     return true;
 }
 
@@ -398,6 +461,8 @@ TerminalDevice::~TerminalDevice() {
     }
     if (out_ != nullptr) std::fclose(out_);
     if (in_ != nullptr) std::fclose(in_);
+    if (keys_ != nullptr) std::fclose(keys_);
+    if (keys_w_ >= 0) ::close(keys_w_);
     remove_signals();
     g_device_exists = false;
 }
@@ -464,17 +529,16 @@ void TerminalDevice::resume() {
 }
 
 short TerminalDevice::pair_for(int fg, int bg) {
-    const int key = fg * 16 + bg;
-    if (pairs_[key] != 0) return pairs_[key];
+    const int key = fg * 256 + bg;
+    if (const auto it = pairs_.find(key); it != pairs_.end()) return it->second;
     if (next_pair_ < ::COLOR_PAIRS &&
         ::init_pair(next_pair_, static_cast<short>(fg), static_cast<short>(bg)) == OK) {
-        pairs_[key] = next_pair_++;
-        return pairs_[key];
+        pairs_[key] = next_pair_;
+        return next_pair_++;
     }
     // Out of pairs (8-colour terminals have 63): keep at least the background right.
-    for (int f = 0; f < 16; ++f) {
-        if (pairs_[f * 16 + bg] != 0) return pairs_[f * 16 + bg];
-    }
+    for (const auto& [k, pair] : pairs_)
+        if (k % 256 == bg) return pair;
     return 0;
 }
 
@@ -492,6 +556,88 @@ void TerminalDevice::draw(int y, int x, const term::Glyph& g) {
     ::mvwadd_wch(stdscr, y, x, &cc);
 }
 
+void TerminalDevice::paint(int y, int x, const term::Glyph& g) {
+    if (!rgb_) return draw(y, x, g);
+    term::Glyph shown = g;
+    shown.ch = static_cast<char32_t>(displayable(g.ch));
+    painter_.cell(y, x, shown);
+}
+
+void TerminalDevice::send(const std::string& bytes) {
+    std::fflush(out_);
+    const int fd = ::fileno(out_);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+// How the plot page shows: an image needs the whole 80x25.
+TermGraphics TerminalDevice::plot_mode(bool cut) {
+    finish_detection();
+    const bool image = graphics_ == TermGraphics::Sixel || graphics_ == TermGraphics::Kitty;
+    return image && cut ? fallback_ : graphics_;
+}
+
+void TerminalDevice::leave_image() {
+    if (image_ == TermGraphics::Kitty) send(term::kitty_delete(kImageId));
+    // sixel pixels stay until their cells are written: the whole screen again
+    if (image_ == TermGraphics::Sixel) {
+        ::clearok(::curscr, TRUE);
+        valid_ = false;
+    }
+    image_ = TermGraphics::Braille;
+    image_px_ = term::Indexed{};
+}
+
+int TerminalDevice::cell_scale() const {
+    const term::TerminalReport& r = replies_.report();
+    int cw = r.cell_w, ch = r.cell_h;
+    if ((cw <= 0 || ch <= 0) && r.win_w > 0 && r.win_h > 0 && cols_ > 0 && rows_ > 0) {
+        cw = r.win_w / cols_;
+        ch = r.win_h / rows_;
+    }
+    winsize ws{};
+    if ((cw <= 0 || ch <= 0) && ::ioctl(g_out, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        cw = ws.ws_xpixel / ws.ws_col;
+        ch = ws.ws_ypixel / ws.ws_row;
+    }
+    return term::image_scale(cw, ch);
+}
+
+// The plot's picture over its cells (the cursor put back where curses left it). A sixel image is sent
+// again from the first text row whose pixels changed, where the cell height is known.
+void TerminalDevice::show_image(const Machine& m, TermGraphics mode) {
+    const int scale = cell_scale();
+    term::Indexed p = term::plot_picture(m, scale);
+    const bool same = image_ == mode && p.width == image_px_.width && p.palette == image_px_.palette;
+    if (same && p.px == image_px_.px) return;
+    std::string s = "\x1b" "7";
+    if (mode == TermGraphics::Kitty) {
+        if (image_ == mode) s += term::kitty_delete(kImageId);
+        s += "\x1b[1;1H" + term::kitty_image(p, kImageId);
+    } else {
+        const int cell_h = replies_.report().cell_h;
+        int y0 = 0;
+        if (same && cell_h > 0) {
+            const auto w = static_cast<std::size_t>(p.width);
+            while (y0 < p.height && std::equal(p.px.begin() + static_cast<std::ptrdiff_t>(w * static_cast<std::size_t>(y0)),
+                                               p.px.begin() + static_cast<std::ptrdiff_t>(w * static_cast<std::size_t>(y0 + 1)),
+                                               image_px_.px.begin() + static_cast<std::ptrdiff_t>(w * static_cast<std::size_t>(y0))))
+                ++y0;
+            y0 -= y0 % cell_h;
+        }
+        s += "\x1b[" + std::to_string(y0 / std::max(cell_h, 1) + 1) + ";1H" + term::sixel_image(p, y0, p.height);
+    }
+    s += "\x1b" "8";
+    send(s);
+    image_ = mode;
+    image_px_ = std::move(p);
+}
+
 void TerminalDevice::present(const Machine& m) {
     if (ended_ || screen_ == nullptr) return;
     g_busy = 1;
@@ -504,60 +650,122 @@ void TerminalDevice::present(const Machine& m) {
         ::werase(stdscr);
         ::clearok(::curscr, TRUE);
         valid_ = false;
+        image_px_ = term::Indexed{};  // cleared with the screen
     }
     const bool plot = m.mode == Mode::Plot;
     const int cursor_col = plot ? 2 * std::min(m.col, kPlotCols) - 1 : std::min(m.col, kCols);
-    const int top = term::view_start(rows, kRows, m.row);
-    const int left = term::view_start(cols, kCols, cursor_col);
-    if (top != top_ || left != left_) valid_ = false;
-    top_ = top;
-    left_ = left;
-
-    const term::Frame f = term::frame(m);
-    const int h = std::min(rows, kRows), w = std::min(cols, kCols);
+    // an image needs the whole 80x25; the plot's cells are then its background
+    const bool fits = rows >= kRows && cols >= kCols;
+    const TermGraphics mode = plot ? plot_mode(!fits) : TermGraphics::Braille;
+    const bool image = mode == TermGraphics::Sixel || mode == TermGraphics::Kitty;
+    if (image_ != TermGraphics::Braille && (!image || mode != image_)) leave_image();
+    const term::Frame f = !plot                          ? term::frame(m)
+                          : image                        ? term::blank_plot_frame(m)
+                          : mode == TermGraphics::Blocks ? term::blocks_frame(m)
+                                                         : term::frame(m);
+    const term::View v = term::view_of(rows, cols, m.row, cursor_col, f);
+    if (v.top != top_ || v.left != left_ || v.cut != cut_) valid_ = false;
+    top_ = v.top;
+    left_ = v.left;
+    cut_ = v.cut;
+    // curses first (the clear after a resize), then the painter's cells over it
+    if (rgb_) ::wrefresh(stdscr);
+    const int h = v.rows + (v.cut ? 1 : 0), w = v.cols;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const term::Glyph& g = f[static_cast<std::size_t>((y + top) * kCols + x + left)];
+            const term::Glyph g = term::view_glyph(v, f, rows, cols, y, x);
             term::Glyph& was = shown_[static_cast<std::size_t>(y * kCols + x)];
             if (valid_ && g == was) continue;
-            draw(y, x, g);
+            paint(y, x, g);
             was = g;
         }
     }
     valid_ = true;
 
     // The hardware cursor stands where the next character goes; the plot screen has none.
-    const int cy = m.row - 1 - top, cx = cursor_col - 1 - left;
-    const int want = !plot && cy >= 0 && cy < h && cx >= 0 && cx < w ? 1 : 0;
+    const int cy = m.row - 1 - v.top, cx = cursor_col - 1 - v.left;
+    const int want = !plot && cy >= 0 && cy < v.rows && cx >= 0 && cx < w ? 1 : 0;
     if (want != cursor_) {
         if (::curs_set(want) != ERR) cursor_ = want;
     }
-    if (want) ::wmove(stdscr, cy, cx);
-    ::wrefresh(stdscr);
+    if (rgb_) {
+        if (want) painter_.cursor(cy, cx);
+        send(painter_.take());
+    } else {
+        if (want) ::wmove(stdscr, cy, cx);
+        ::wrefresh(stdscr);
+    }
+    if (image) show_image(m, mode);
     g_busy = 0;
     act_on_signal();
 }
 
 // Blocks until input is there or a stop signal arrives. Input that has ended counts as the end of
 // the program's input.
-void TerminalDevice::wait_readable() {
+void TerminalDevice::wait_readable() { take_input(-1); }
+
+// Waits up to `timeout_ms` (-1: no limit) for the terminal's input and passes it on: the answers to the
+// detection queries taken out, everything else to curses as keys. False when nothing was read.
+bool TerminalDevice::take_input(int timeout_ms) {
     pollfd fds[2] = {{::fileno(in_), POLLIN, 0}, {g_wake[0], POLLIN, 0}};
     const nfds_t n = g_wake[0] >= 0 ? 2 : 1;
+    // a sequence begun waits only so long for the rest of it
+    if (replies_.holding() && (timeout_ms < 0 || timeout_ms > kEscMs)) timeout_ms = kEscMs;
+    const std::sig_atomic_t busy = g_busy;
     g_busy = 1;
-    const int r = g_signal ? 0 : ::poll(fds, n, -1);
-    g_busy = 0;
+    const int r = g_signal ? 0 : ::poll(fds, n, timeout_ms);
+    g_busy = busy;
     if (n == 2 && (fds[1].revents & POLLIN)) {
         char buf[16];
         while (::read(g_wake[0], buf, sizeof buf) > 0) {
         }
     }
     act_on_signal();
-    if (r <= 0) return;  // EINTR: a resize, or some other signal
-    const short ev = fds[0].revents;
-    if (ev & (POLLERR | POLLNVAL)) throw InputEnded{};
-    int avail = 0;
-    if ((ev & POLLHUP) || ((ev & POLLIN) && ::ioctl(fds[0].fd, FIONREAD, &avail) == 0 && avail == 0))
-        throw InputEnded{};
+    bool got = false;
+    if (r == 0 && replies_.holding()) pass_keys(replies_.flush());  // the Esc key alone
+    if (r > 0) {
+        const short ev = fds[0].revents;
+        if (ev & (POLLERR | POLLNVAL | POLLHUP)) throw InputEnded{};
+        if (ev & POLLIN) {
+            char buf[4096];
+            const ssize_t len = ::read(fds[0].fd, buf, sizeof buf);
+            if (len == 0) throw InputEnded{};
+            if (len > 0) {
+                pass_keys(replies_.feed(std::string_view(buf, static_cast<std::size_t>(len))));
+                got = true;
+            }
+        }
+    }
+    if (detecting_ && (replies_.report().done || std::chrono::steady_clock::now() >= detect_end_)) {
+        detecting_ = false;
+        graphics_ = term::resolve_graphics(opt_.graphics, replies_.report(), term_name(opt_.term));
+    }
+    return got;
+}
+
+void TerminalDevice::pass_keys(const std::string& keys) {
+    std::size_t done = 0;
+    while (done < keys.size()) {
+        const ssize_t n = ::write(keys_w_, keys.data() + done, keys.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+// Before the first plot page: the answers, or the end of the time they have.
+void TerminalDevice::finish_detection() {
+    try {
+        while (detecting_) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  detect_end_ - std::chrono::steady_clock::now()).count();
+            take_input(static_cast<int>(std::max<long long>(left, 0)) + 1);
+        }
+    } catch (const InputEnded&) {
+        // the next wait finds the end again
+        detecting_ = false;
+        graphics_ = term::resolve_graphics(opt_.graphics, replies_.report(), term_name(opt_.term));
+    }
 }
 
 Key TerminalDevice::wait_key(const Machine& m) {

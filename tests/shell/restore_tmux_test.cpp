@@ -190,20 +190,25 @@ TEST(TerminalResize, PromptIsRedrawnAtEverySize) {
     })) << p.screen();
     EXPECT_EQ(p.format("#{cursor_x},#{cursor_y}"), cursor);
 
-    // Smaller than the screen both ways: the five rows ending with the prompt, and the 40 columns
-    // ending with the cursor, which stands after the typed text in the last of them.
+    // Smaller than the screen both ways: the four rows ending with the prompt and a status line, and
+    // the 40 columns ending with the cursor, which stands after the typed text in the last of them;
+    // the cut sides marked.
     p.resize(40, 5);
     const int left = std::clamp(cursor_col - 40, 0, 40);
     std::vector<std::string> seen;
-    for (int r = prompt_row - 5; r < prompt_row; ++r) {
+    for (int r = prompt_row - 4; r < prompt_row; ++r) {
         std::u32string row = from_utf8(full[static_cast<std::size_t>(r)]);
         row.resize(80, U' ');
+        std::u32string part = row.substr(static_cast<std::size_t>(left), 40);
+        if (left > 0) part.front() = U'‹';
+        if (left < 40) part.back() = U'›';
         std::string cut;
-        for (char32_t c : row.substr(static_cast<std::size_t>(left), 40)) cut += utf8(c);
+        for (char32_t c : part) cut += utf8(c);
         seen.push_back(cut.substr(0, cut.find_last_not_of(' ') + 1));
     }
+    seen.push_back("⌄ 80x25 needed, the terminal has 40x5 ⌄⌄");
     EXPECT_TRUE(tmux_pane::eventually([&] { return p.text() == seen; })) << p.screen();
-    EXPECT_EQ(p.format("#{cursor_x},#{cursor_y}"), std::to_string(cursor_col - 1 - left) + ",4");
+    EXPECT_EQ(p.format("#{cursor_x},#{cursor_y}"), std::to_string(cursor_col - 1 - left) + ",3");
 
     // Back to 80x25: the same picture, and the answer goes on where it was.
     p.resize(80, 25);

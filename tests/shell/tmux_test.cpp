@@ -138,9 +138,9 @@ TEST(TmuxTerminal, SmallerTerminalShowsTheRowsEndingWithTheCursor) {
     EXPECT_EQ(t.text()[0], kTop);
 
     t.resize(80, 20);
-    EXPECT_TRUE(t.wait_row(1, kBottom)) << "rows 5 to 24\n" << t.screen();
-    EXPECT_TRUE(t.wait_row(20, kBottom));
-    EXPECT_EQ(t.format("#{cursor_x},#{cursor_y}"), "59,19");
+    EXPECT_TRUE(t.wait_row(19, kBottom)) << "rows 6 to 24, then the status line\n" << t.screen();
+    EXPECT_TRUE(t.wait_row(20, "⌄ 80x25 needed, the terminal has 80x20 ⌄"));
+    EXPECT_EQ(t.format("#{cursor_x},#{cursor_y}"), "59,18");
 
     t.resize(80, 25);
     EXPECT_TRUE(t.wait_row(1, kTop)) << t.screen();

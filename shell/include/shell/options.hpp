@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/term_modes.hpp"
+
 enum class ColorWhen { Auto, Always, Never };
 
 struct Options {
@@ -12,6 +14,8 @@ struct Options {
     std::string log_file;  // --log FILE: append every page shown to FILE
     ColorWhen color = ColorWhen::Auto;
     bool window = false;   // --window: a window of its own instead of the terminal
+    TermColours colours = TermColours::Auto;     // --colors=16|256|truecolor
+    TermGraphics graphics = TermGraphics::Auto;  // --graphics=auto|sixel|kitty|braille|blocks
 };
 
 struct ParsedOptions {

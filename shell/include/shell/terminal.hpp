@@ -9,6 +9,7 @@
 
 #include "shell/device.hpp"
 #include "shell/screen.hpp"
+#include "shell/term_modes.hpp"
 
 struct TerminalOptions {
     const char* term = nullptr;  // terminfo name; nullptr: $TERM
@@ -19,6 +20,8 @@ struct TerminalOptions {
     // Use the terminal's colours where it has them; without, the screen shows as on a terminal that
     // has none (bold, reverse video, blink: see term::look).
     bool colour = true;
+    TermColours colours = TermColours::Auto;
+    TermGraphics graphics = TermGraphics::Auto;
 };
 
 // nullptr when the terminal cannot show a screen (unknown type, no cursor addressing) or while
@@ -47,7 +50,8 @@ using Frame = std::array<Glyph, kRows * kCols>;
 // blank beside it.
 Frame frame(const Machine& m);
 
-// How a glyph's colours reach a terminal with `colours` colours: ANSI numbers, bold standing in for
+// How a glyph's colours reach a terminal with `colours` colours: ANSI numbers (256: the xterm colours
+// nearest to the window's, which are the same in every terminal), bold standing in for
 // the bright foregrounds where there are only 8. Where there are none, bold for the bright
 // foregrounds and reverse video for the cyan, red, brown and grey backgrounds: the highlight of the
 // menu and of the selection lists (cyan among magenta) and every second row of the tables (red among

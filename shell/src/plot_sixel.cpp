@@ -1,0 +1,100 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "shell/term_graphics.hpp"
+
+namespace term {
+
+Indexed plot_picture(const Machine& m, int scale) {
+    scale = std::clamp(scale, 1, 16);
+    // The renderer shows every plot pixel as a 2x2 square: its top-left pixel is the plot pixel.
+    const Image img = render(m);
+    Indexed p;
+    p.width = kPlotW * scale;
+    p.height = kPlotH * scale;
+    p.px.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height));
+    std::uint8_t row[kPlotW];
+    for (int py = 0; py < kPlotH; ++py) {
+        for (int px = 0; px < kPlotW; ++px) {
+            const std::uint32_t rgb = img.at(2 * px, 2 * py);
+            auto it = std::find(p.palette.begin(), p.palette.end(), rgb);
+            if (it == p.palette.end()) it = p.palette.insert(p.palette.end(), rgb);
+            row[px] = static_cast<std::uint8_t>(it - p.palette.begin());
+        }
+        for (int dy = 0; dy < scale; ++dy) {
+            auto out = p.px.begin() + static_cast<std::ptrdiff_t>(py * scale + dy) * p.width;
+            for (int px = 0; px < kPlotW; ++px) out = std::fill_n(out, scale, row[px]);
+        }
+    }
+    return p;
+}
+
+int image_scale(int cell_w, int cell_h) {
+    if (cell_w <= 0 || cell_h <= 0) return 1;
+    // 80 cells of cell_w pixels for 320 pixels, 25 of cell_h for 200
+    return std::clamp(std::min(cell_w / 4, cell_h / 8), 1, 16);
+}
+
+namespace {
+
+void put_run(std::string& out, char c, int n) {
+    if (n >= 4) {
+        out += '!';
+        out += std::to_string(n);
+        out += c;
+    } else {
+        out.append(static_cast<std::size_t>(n), c);
+    }
+}
+
+}  // namespace
+
+std::string sixel_image(const Indexed& p, int y0, int y1) {
+    y0 = std::clamp(y0, 0, p.height);
+    y1 = std::clamp(y1, y0, p.height);
+    std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(p.width) + ";" + std::to_string(y1 - y0);
+    char buf[48];
+    for (std::size_t i = 0; i < p.palette.size(); ++i) {
+        const std::uint32_t c = p.palette[i];
+        auto pct = [](std::uint32_t v) { return static_cast<unsigned>((v * 100 + 127) / 255); };
+        std::snprintf(buf, sizeof buf, "#%zu;2;%u;%u;%u", i, pct(c >> 16), pct(c >> 8 & 255), pct(c & 255));
+        out += buf;
+    }
+    const std::size_t colours = p.palette.size();
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(p.width) * colours);
+    std::vector<bool> used(colours);
+    for (int band = y0; band < y1; band += 6) {
+        std::fill(bits.begin(), bits.end(), std::uint8_t{0});
+        std::fill(used.begin(), used.end(), false);
+        for (int k = 0; k < 6 && band + k < y1; ++k) {
+            for (int x = 0; x < p.width; ++x) {
+                const std::uint8_t c = p.at(x, band + k);
+                bits[c * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)] |=
+                    static_cast<std::uint8_t>(1 << k);
+                used[c] = true;
+            }
+        }
+        if (band > y0) out += '-';
+        bool first = true;
+        for (std::size_t c = 0; c < colours; ++c) {
+            if (!used[c]) continue;
+            if (!first) out += '$';
+            first = false;
+            out += '#';
+            out += std::to_string(c);
+            const std::uint8_t* b = &bits[c * static_cast<std::size_t>(p.width)];
+            int end = p.width;
+            while (end > 0 && b[end - 1] == 0) --end;  // nothing to paint at the end of the row
+            for (int x = 0; x < end;) {
+                int n = 1;
+                while (x + n < end && b[x + n] == b[x]) ++n;
+                put_run(out, static_cast<char>(63 + b[x]), n);
+                x += n;
+            }
+        }
+    }
+    out += "\x1b\\";
+    return out;
+}
+
+}  // namespace term

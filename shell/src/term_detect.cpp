@@ -1,0 +1,100 @@
+#include <vector>
+
+#include "shell/term_graphics.hpp"
+
+namespace term {
+
+std::string detection_queries(bool kitty) {
+    std::string q;
+    // a 1x1 RGB image, only queried: a terminal with the protocol answers OK
+    if (kitty) q += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+    q += "\x1b[16t";  // the cell size in pixels
+    q += "\x1b[14t";  // the text area in pixels
+    q += "\x1b[c";    // primary device attributes: every terminal answers, and in order
+    return q;
+}
+
+namespace {
+
+constexpr std::size_t kLongestAnswer = 256;
+
+}  // namespace
+
+int ReplyReader::answer(std::string_view s, std::size_t& used) {
+    used = 1;
+    if (s.size() < 2) return 2;
+    if (s[1] == '[') {
+        std::size_t j = 2;
+        const bool priv = j < s.size() && s[j] == '?';
+        if (priv) ++j;
+        std::vector<int> params{0};
+        for (; j < s.size(); ++j) {
+            const char c = s[j];
+            if (c >= '0' && c <= '9') {
+                params.back() = std::min(params.back() * 10 + (c - '0'), 1 << 20);
+            } else if (c == ';') {
+                params.push_back(0);
+            } else {
+                break;
+            }
+        }
+        if (j >= s.size()) return j < kLongestAnswer ? 2 : 0;
+        const char final = s[j];
+        if (priv && final == 'c') {
+            for (int p : params) r_.sixel = r_.sixel || p == 4;
+            r_.done = true;
+        } else if (!priv && final == 't' && params.size() == 3 && (params[0] == 6 || params[0] == 4)) {
+            (params[0] == 6 ? r_.cell_h : r_.win_h) = params[1];
+            (params[0] == 6 ? r_.cell_w : r_.win_w) = params[2];
+        } else {
+            return 0;  // a key such as ESC [ 1 ; 5 A
+        }
+        used = j + 1;
+        return 1;
+    }
+    if (s[1] == '_') {
+        const std::size_t end = s.find("\x1b\\", 2);
+        if (end == std::string_view::npos) return s.size() < kLongestAnswer ? 2 : 0;
+        const std::string_view body = s.substr(2, end - 2);
+        if (!body.empty() && body[0] == 'G' && body.find(";OK") != std::string_view::npos) r_.kitty = true;
+        used = end + 2;
+        return 1;
+    }
+    return 0;
+}
+
+std::string ReplyReader::feed(std::string_view bytes) {
+    held_ += bytes;
+    std::string out;
+    std::size_t i = 0;
+    while (i < held_.size()) {
+        if (held_[i] != '\x1b') {
+            out += held_[i++];
+            continue;
+        }
+        std::size_t used = 1;
+        const int a = answer(std::string_view(held_).substr(i), used);
+        if (a == 2) break;
+        if (a == 0) out.append(held_, i, used);
+        i += used;
+    }
+    held_.erase(0, i);
+    return out;
+}
+
+std::string ReplyReader::flush() {
+    std::string s;
+    s.swap(held_);
+    return s;
+}
+
+TermGraphics resolve_graphics(TermGraphics wanted, const TerminalReport& r, std::string_view term) {
+    if (wanted != TermGraphics::Auto) return wanted;
+    if (r.kitty) return TermGraphics::Kitty;
+    if (r.sixel) return TermGraphics::Sixel;
+    // the console's font has no braille
+    if (term == "linux" || term.substr(0, 6) == "linux-") return TermGraphics::Blocks;
+    return TermGraphics::Braille;
+}
+
+}  // namespace term
