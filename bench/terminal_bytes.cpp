@@ -1,6 +1,10 @@
 // What the terminal front-end writes for one Down key in the menu of the real `circuits` program, run on
 // a pseudo-terminal of 80x25. The figure that matters is the counter bytes_per_key: about two menu lines
-// recoloured (2 x 59 characters, most of them two-byte Cyrillic) plus a few escape sequences.
+// recoloured (2 x 59 characters, most of them two-byte Cyrillic) plus a few escape sequences; in true
+// colour each change of colours costs two RGB triples.
+// And what one plot page costs in each way of showing it: the cable's cross-section of `lines`, from
+// the Enter that starts it until the program is quiet, on a terminal that answers like one with 8x16
+// pixel cells (counter plot_page_bytes).
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
@@ -36,25 +40,33 @@ std::size_t drain(int fd, int quiet_ms) {
     return total;
 }
 
-void BM_TerminalBytesPerDown(benchmark::State& state, const char* term) {
+pid_t start(const std::string& bin, const char* term, const char* colorterm, const char* option, int& master) {
+    winsize ws{25, 80, 0, 0};
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
+    if (pid == 0) {
+        ::setenv("TERM", term, 1);
+        if (colorterm != nullptr) ::setenv("COLORTERM", colorterm, 1);
+        else ::unsetenv("COLORTERM");
+        ::unsetenv("LINES");
+        ::unsetenv("COLUMNS");
+        const std::string name = bin.substr(bin.find_last_of('/') + 1);
+        ::execl(bin.c_str(), name.c_str(), option, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+void BM_TerminalBytesPerDown(benchmark::State& state, const char* term, const char* colorterm) {
     const std::string bin = sibling("circuits");
     if (::access(bin.c_str(), X_OK) != 0) {
         state.SkipWithError(("no program at " + bin).c_str());
         return;
     }
-    winsize ws{25, 80, 0, 0};
     int master = -1;
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
+    const pid_t pid = start(bin, term, colorterm, nullptr, master);
     if (pid < 0) {
         state.SkipWithError("forkpty failed");
         return;
-    }
-    if (pid == 0) {
-        ::setenv("TERM", term, 1);
-        ::unsetenv("LINES");
-        ::unsetenv("COLUMNS");
-        ::execl(bin.c_str(), "circuits", static_cast<char*>(nullptr));
-        ::_exit(127);
     }
     const std::size_t first = drain(master, 300);
     std::size_t bytes = 0, keys = 0;
@@ -72,7 +84,66 @@ void BM_TerminalBytesPerDown(benchmark::State& state, const char* term) {
     ::close(master);
 }
 
+// Reads the detection queries and answers them like a terminal of 8x16 pixel cells that shows sixel and
+// kitty images; then everything until quiet.
+std::size_t answer_and_drain(int fd, int quiet_ms) {
+    std::string seen;
+    char buf[8192];
+    pollfd p{fd, POLLIN, 0};
+    bool answered = false;
+    while (::poll(&p, 1, quiet_ms) > 0) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        seen.append(buf, static_cast<std::size_t>(n));
+        if (!answered && seen.find("\x1b[c") != std::string::npos) {
+            const std::string a = "\x1b_Gi=31;OK\x1b\\\x1b[6;16;8t\x1b[?62;4;22c";
+            answered = ::write(fd, a.data(), a.size()) == static_cast<ssize_t>(a.size());
+        }
+    }
+    return seen.size();
+}
+
+void BM_PlotPageBytes(benchmark::State& state, const char* option, const char* colorterm) {
+    const std::string bin = sibling("lines");
+    if (::access(bin.c_str(), X_OK) != 0) {
+        state.SkipWithError(("no program at " + bin).c_str());
+        return;
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        int master = -1;
+        const pid_t pid = start(bin, "xterm-256color", colorterm, option, master);
+        if (pid < 0) {
+            state.SkipWithError("forkpty failed");
+            return;
+        }
+        answer_and_drain(master, 300);
+        // menu line 8: the cross-section
+        std::string keys;
+        for (int i = 0; i < 8; ++i) keys += "\x1bOB";
+        if (::write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) break;
+        drain(master, 200);
+        if (::write(master, "\r", 1) != 1) break;
+        bytes += drain(master, 300);
+        ::kill(pid, SIGTERM);
+        drain(master, 100);
+        ::waitpid(pid, nullptr, 0);
+        ::close(master);
+    }
+    state.counters["plot_page_bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+}
+
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_TerminalBytesPerDown, xterm_256color, "xterm-256color")->Iterations(34);
-BENCHMARK_CAPTURE(BM_TerminalBytesPerDown, screen_8_colours, "screen")->Iterations(34);
+BENCHMARK_CAPTURE(BM_TerminalBytesPerDown, xterm_256color, "xterm-256color", nullptr)->Iterations(34);
+BENCHMARK_CAPTURE(BM_TerminalBytesPerDown, screen_8_colours, "screen", nullptr)->Iterations(34);
+BENCHMARK_CAPTURE(BM_TerminalBytesPerDown, truecolor, "xterm-256color", "truecolor")->Iterations(34);
+
+// without an option: the answers decide (kitty here); before the detection existed, braille
+BENCHMARK_CAPTURE(BM_PlotPageBytes, auto, nullptr, nullptr)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PlotPageBytes, braille, "--graphics=braille", nullptr)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PlotPageBytes, blocks, "--graphics=blocks", nullptr)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PlotPageBytes, sixel, "--graphics=sixel", nullptr)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PlotPageBytes, kitty, "--graphics=kitty", nullptr)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PlotPageBytes, braille_truecolor, "--graphics=braille", "truecolor")->Iterations(1);
+BENCHMARK_CAPTURE(BM_PlotPageBytes, blocks_truecolor, "--graphics=blocks", "truecolor")->Iterations(1);

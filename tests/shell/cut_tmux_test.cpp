@@ -1,0 +1,56 @@
+// A terminal smaller than the screen in tmux: the cut sides and the size needed are shown, and growing
+// to 80x25 brings the whole screen back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../support/tmux_pane.hpp"
+
+using tmux_pane::Pane;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* kStatus = "⌄ 80x25 needed, the terminal has 60x20 ⌄";
+
+bool any_marker(const std::vector<std::string>& rows) {
+    for (const auto& r : rows)
+        if (r.find("›") != std::string::npos || r.find("⌄") != std::string::npos || r.find("needed") != std::string::npos)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(TmuxCut, SixtyByTwentyMarksTheCutAndGrowsWhole) {
+    REQUIRE_TMUX();
+    Pane p("cut", 60, 20);
+    p.start(std::string("TERM=tmux-256color ") + tmux_pane::quoted(LINES_BIN));
+    // the menu's box fits the 60 columns; its first rows are cut off
+    ASSERT_TRUE(p.wait_row(20, kStatus)) << p.screen();
+    EXPECT_TRUE(p.shows("Выход")) << p.screen();
+    // the cable's cross-section fills all 80 columns: the right side is cut too
+    for (int i = 0; i < 8; ++i) p.keys("Down");
+    p.keys("Enter");
+    ASSERT_TRUE(tmux_pane::eventually([&] {
+        const auto t = p.text();
+        return t.size() == 20 && t[5].size() >= 3 && t[5].substr(t[5].size() - 3) == "›";
+    })) << p.screen();
+    const auto cut = p.text();
+    for (int r = 0; r < 19; ++r)
+        EXPECT_EQ(cut[static_cast<std::size_t>(r)].substr(cut[static_cast<std::size_t>(r)].size() - 3), "›") << r;
+    EXPECT_EQ(cut[19].rfind(kStatus, 0), 0u) << p.screen();
+    // reverse video
+    const auto styled = tmux_pane::styled_lines(p.capture("-e"));
+    ASSERT_EQ(styled.size(), 20u);
+    EXPECT_TRUE(styled[19].front().reverse || styled[19].front().bg == 7) << p.capture("-e");
+
+    p.resize(80, 25);
+    EXPECT_TRUE(tmux_pane::eventually([&] {
+        const auto t = p.text();
+        return t.size() == 25 && !any_marker(t);
+    })) << p.screen();
+    p.keys("Space");  // on to the cable's entry screen
+    EXPECT_TRUE(p.wait_shows("d=?")) << p.screen();
+    EXPECT_FALSE(any_marker(p.text())) << p.screen();
+}
