@@ -52,7 +52,7 @@ void put_run(std::string& out, char c, int n) {
 std::string sixel_image(const Indexed& p, int y0, int y1) {
     y0 = std::clamp(y0, 0, p.height);
     y1 = std::clamp(y1, y0, p.height);
-    std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(p.width) + ";" + std::to_string(y1 - y0);
+    std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(p.width) + ";" + std::to_string(y1);
     char buf[48];
     for (std::size_t i = 0; i < p.palette.size(); ++i) {
         const std::uint32_t c = p.palette[i];
@@ -63,10 +63,12 @@ std::string sixel_image(const Indexed& p, int y0, int y1) {
     const std::size_t colours = p.palette.size();
     std::vector<std::uint8_t> bits(static_cast<std::size_t>(p.width) * colours);
     std::vector<bool> used(colours);
-    for (int band = y0; band < y1; band += 6) {
+    for (int band = 0; band < y1; band += 6) {
+        if (band > 0) out += '-';
+        if (band + 6 <= y0) continue;  // above the rows painted: left as it is
         std::fill(bits.begin(), bits.end(), std::uint8_t{0});
         std::fill(used.begin(), used.end(), false);
-        for (int k = 0; k < 6 && band + k < y1; ++k) {
+        for (int k = std::max(0, y0 - band); k < 6 && band + k < y1; ++k) {
             for (int x = 0; x < p.width; ++x) {
                 const std::uint8_t c = p.at(x, band + k);
                 bits[c * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)] |=
@@ -74,7 +76,6 @@ std::string sixel_image(const Indexed& p, int y0, int y1) {
                 used[c] = true;
             }
         }
-        if (band > y0) out += '-';
         bool first = true;
         for (std::size_t c = 0; c < colours; ++c) {
             if (!used[c]) continue;

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 // The curses macros (erase, move, refresh ...) stay out of the rest of the code.
 #define NCURSES_NOMACROS
@@ -311,7 +312,7 @@ private:
     void show_image(const Machine& m, TermGraphics mode);
     void leave_image();
     void send(const std::string& bytes);
-    int cell_scale() const;
+    std::pair<int, int> cell_size() const;
 
     TerminalOptions opt_;
     SCREEN* screen_ = nullptr;
@@ -593,26 +594,24 @@ void TerminalDevice::leave_image() {
     image_px_ = term::Indexed{};
 }
 
-int TerminalDevice::cell_scale() const {
+// The cell size in pixels: as the terminal answered, else from its text area, else from the kernel's
+// window size; 0 x 0 when nothing says.
+std::pair<int, int> TerminalDevice::cell_size() const {
     const term::TerminalReport& r = replies_.report();
-    int cw = r.cell_w, ch = r.cell_h;
-    if ((cw <= 0 || ch <= 0) && r.win_w > 0 && r.win_h > 0 && cols_ > 0 && rows_ > 0) {
-        cw = r.win_w / cols_;
-        ch = r.win_h / rows_;
-    }
+    if (r.cell_w > 0 && r.cell_h > 0) return {r.cell_w, r.cell_h};
+    if (r.win_w > 0 && r.win_h > 0 && cols_ > 0 && rows_ > 0) return {r.win_w / cols_, r.win_h / rows_};
     winsize ws{};
-    if ((cw <= 0 || ch <= 0) && ::ioctl(g_out, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-        cw = ws.ws_xpixel / ws.ws_col;
-        ch = ws.ws_ypixel / ws.ws_row;
-    }
-    return term::image_scale(cw, ch);
+    if (::ioctl(g_out, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0)
+        return {ws.ws_xpixel / ws.ws_col, ws.ws_ypixel / ws.ws_row};
+    return {0, 0};
 }
 
-// The plot's picture over its cells (the cursor put back where curses left it). A sixel image is sent
-// again from the first text row whose pixels changed, where the cell height is known.
+// The plot's picture over its cells (the cursor put back where curses left it). A changed sixel picture
+// is sent again from its first changed row down.
 void TerminalDevice::show_image(const Machine& m, TermGraphics mode) {
-    const int scale = cell_scale();
-    term::Indexed p = term::plot_picture(m, scale);
+    const auto [cell_w, cell_h] = cell_size();
+    term::Indexed p = term::plot_picture(m, term::image_scale(cell_w, cell_h));
+    // the kitty image goes at the top-left cell; the sixel one is put there by the display mode
     const bool same = image_ == mode && p.width == image_px_.width && p.palette == image_px_.palette;
     if (same && p.px == image_px_.px) return;
     std::string s = "\x1b" "7";
@@ -620,17 +619,17 @@ void TerminalDevice::show_image(const Machine& m, TermGraphics mode) {
         if (image_ == mode) s += term::kitty_delete(kImageId);
         s += "\x1b[1;1H" + term::kitty_image(p, kImageId);
     } else {
-        const int cell_h = replies_.report().cell_h;
+        // from the first row that changed
         int y0 = 0;
-        if (same && cell_h > 0) {
-            const auto w = static_cast<std::size_t>(p.width);
-            while (y0 < p.height && std::equal(p.px.begin() + static_cast<std::ptrdiff_t>(w * static_cast<std::size_t>(y0)),
-                                               p.px.begin() + static_cast<std::ptrdiff_t>(w * static_cast<std::size_t>(y0 + 1)),
-                                               image_px_.px.begin() + static_cast<std::ptrdiff_t>(w * static_cast<std::size_t>(y0))))
+        const auto w = static_cast<std::ptrdiff_t>(p.width);
+        if (same)
+            while (y0 < p.height &&
+                   std::equal(p.px.begin() + y0 * w, p.px.begin() + (y0 + 1) * w, image_px_.px.begin() + y0 * w))
                 ++y0;
-            y0 -= y0 % cell_h;
-        }
-        s += "\x1b[" + std::to_string(y0 / std::max(cell_h, 1) + 1) + ";1H" + term::sixel_image(p, y0, p.height);
+        // ?80 (sixel display mode): the image at the top-left, the screen not scrolled even where the
+        // image reaches the last row; ?8452 for terminals without it: the cursor beside the image,
+        // not below it.
+        s += "\x1b[?80h\x1b[?8452h\x1b[1;1H" + term::sixel_image(p, y0, p.height) + "\x1b[?8452l\x1b[?80l";
     }
     s += "\x1b" "8";
     send(s);

@@ -59,8 +59,8 @@ Indexed plot_picture(const Machine& m, int scale);
 // pixels; 1 when the cell size is not known or the cells are too small.
 int image_scale(int cell_w, int cell_h);
 
-// Pixel rows from `y0` to `y1` (exclusive) of `p` as one sixel image: the palette in percent, every
-// pixel painted (background "transparent", so that the last band stops at y1).
+// `p` as one sixel image in which only the pixel rows from `y0` to `y1` (exclusive) are painted, every
+// pixel of them; the rest is "transparent" and leaves what the terminal shows. The palette in percent.
 std::string sixel_image(const Indexed& p, int y0, int y1);
 inline std::string sixel_image(const Indexed& p) { return sixel_image(p, 0, p.height); }
 
