@@ -159,8 +159,8 @@ TEST(TerminalGraphics, PlotImageIsThePipesPngInSixelAndKittyTerminals) {
 
         // a key leaves the plot: the image goes (kitty: deleted; sixel: the screen is cleared and drawn again)
         s.mark();
-        s.type(" ");
-        ASSERT_TRUE(s.wait_for("Выход") || true);
+        s.type(" ");  // on to the cable's entry screen
+        ASSERT_TRUE(s.wait_for("d=?")) << c.name;
         s.read_for(300ms);
         const std::string after = s.since_mark();
         if (c.answers == Answers::Kitty) EXPECT_NE(after.find("\x1b_Ga=d,d=I"), std::string::npos);
@@ -177,7 +177,6 @@ TEST(TerminalGraphics, SilentTerminalGetsTheMenuAtOnceAndBraillePlots) {
     s.mark();
     // typed within that second: the keys are not lost among the answers the program looks for
     s.type(cable_keys());
-    ASSERT_TRUE(s.wait_for("\x1b[?25l") || true);
     s.read_for(1500ms);
     const std::string plot = s.since_mark();
     EXPECT_TRUE(has_braille(plot)) << "the cross-section in braille";

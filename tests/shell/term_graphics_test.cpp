@@ -68,12 +68,19 @@ TEST(TermSixel, DecodesToTheRenderersPixelsAtEveryScale) {
             EXPECT_LE(term_images::max_channel_difference(scr.picture, expected(m, scale)), 2) << "scale " << scale;
         }
     }
-    // a band that ends in the middle of six rows paints nothing below it
-    const term::Indexed p = term::plot_picture(harmonics_like(), 1);
-    const auto part = replay("\x1b[1;1H" + term::sixel_image(p, 0, 100), p.width, p.height);
-    Image want = expected(harmonics_like(), 1);
-    std::fill(want.rgb.begin() + 3 * 100 * p.width, want.rgb.end(), std::uint8_t{0});
-    EXPECT_LE(term_images::max_channel_difference(part.picture, want), 2);
+    // A changed picture painted again from its first changed row, which need not start a band, over
+    // the old one: the new picture; rows beyond the end are left alone.
+    const Machine before = harmonics_like();
+    Machine after = before;
+    for (int x = 0; x < kPlotW; ++x) after.plot.at(x, 61) = 2;
+    const term::Indexed old_p = term::plot_picture(before, 2), new_p = term::plot_picture(after, 2);
+    const auto scr = replay("\x1b[1;1H" + term::sixel_image(old_p) + "\x1b[1;1H" + term::sixel_image(new_p, 122, 400),
+                            640, 400);
+    EXPECT_LE(term_images::max_channel_difference(scr.picture, expected(after, 2)), 2);
+    const auto top = replay("\x1b[1;1H" + term::sixel_image(new_p, 0, 100), 640, 400);
+    Image want = expected(after, 2);
+    std::fill(want.rgb.begin() + 3 * 100 * 640, want.rgb.end(), std::uint8_t{0});
+    EXPECT_LE(term_images::max_channel_difference(top.picture, want), 2);
 }
 
 TEST(TermSixel, PaletteInPercentAndRunsCompressed) {
