@@ -453,6 +453,7 @@ bool TerminalDevice::start() {
 TerminalDevice::~TerminalDevice() {
     if (screen_ != nullptr) {
         if (!suspended_) {
+            if (image_ != TermGraphics::Braille) leave_image();
             g_busy = 1;
             g_active = 0;
             ::endwin();
@@ -514,6 +515,7 @@ void TerminalDevice::act_on_signal() {
 
 void TerminalDevice::suspend() {
     if (suspended_ || screen_ == nullptr) return;
+    if (image_ != TermGraphics::Braille) leave_image();  // no picture left over the terminal's lines
     g_busy = 1;
     g_active = 0;
     ::endwin();

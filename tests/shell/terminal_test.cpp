@@ -210,6 +210,7 @@ struct Pty {
         o.in_fd = slave;
         o.out_fd = slave;
         o.signals = signals;
+        o.colours = TermColours::C16;  // whatever COLORTERM says
         return o;
     }
     void type(std::string_view bytes) const {

@@ -199,7 +199,8 @@ public:
     // ends, but what was written just before the end may be lost with the terminal: a test that reads
     // the last picture keeps a shell running after the program (then_report).
     void start(const std::string& command) {
-        shell(tmux() + " -f /dev/null new-session -d -x " + std::to_string(width_) + " -y " + std::to_string(height_) +
+        // COLORTERM from the developer's own terminal would turn true colour on in the pane
+        shell("env -u COLORTERM " + tmux() + " -f /dev/null new-session -d -x " + std::to_string(width_) + " -y " + std::to_string(height_) +
               " -c " + quoted(dir.string()) + " " + quoted(command) + " \\; set-option -g remain-on-exit on");
     }
     // Runs the shell script `text` (written to dir/run.sh) as the pane's command.
