@@ -20,7 +20,10 @@ struct TerminalOptions {
     // Use the terminal's colours where it has them; without, the screen shows as on a terminal that
     // has none (bold, reverse video, blink: see term::look).
     bool colour = true;
+    // How colours are written where there are colours (Auto: COLORTERM and terminfo decide).
     TermColours colours = TermColours::Auto;
+    // How plots are shown; Auto, Sixel and Kitty ask the terminal at start (its cell size, and for
+    // Auto what it can show) and take its answers out of the input.
     TermGraphics graphics = TermGraphics::Auto;
 };
 
