@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for a bounded time.
-#   fuzz/run.sh [target...]        targets: parse_answer free_format picture keys (default: all)
+#   fuzz/run.sh [target...]        targets: parse_answer free_format picture keys replies (default: all)
 #   FUZZ_SECONDS=60                seconds per target
 #   FUZZ_BUILD=build-fuzz          build directory (relative to the repository root)
 #   CXX=clang++                    the compiler (clang++-14 is tried as well)
@@ -30,7 +30,7 @@ cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWith
 cmake --build "$build" -j"$(nproc)" >&2 || exit 2
 
 targets=("$@")
-((${#targets[@]})) || targets=(parse_answer free_format picture keys)
+((${#targets[@]})) || targets=(parse_answer free_format picture keys replies)
 declare -A dict=([parse_answer]=answer.dict [keys]=keys.dict)
 
 failed=()
