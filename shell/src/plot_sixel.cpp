@@ -29,10 +29,11 @@ Indexed plot_picture(const Machine& m, int scale) {
     return p;
 }
 
-int image_scale(int cell_w, int cell_h) {
-    if (cell_w <= 0 || cell_h <= 0) return 1;
-    // 80 cells of cell_w pixels for 320 pixels, 25 of cell_h for 200
-    return std::clamp(std::min(cell_w / 4, cell_h / 8), 1, 16);
+int image_scale(int cell_w, int cell_h, int rows, int cols) {
+    if (cell_w <= 0 || cell_h <= 0) return rows >= kRows && cols >= kCols ? 1 : 0;
+    // the plot page's cells, or as many as the terminal has
+    const int w = cell_w * std::min(cols, kCols), h = cell_h * std::min(rows, kRows);
+    return std::clamp(std::min(w / kPlotW, h / kPlotH), 0, 16);
 }
 
 namespace {

@@ -307,7 +307,8 @@ private:
     bool take_input(int timeout_ms);
     void pass_keys(const std::string& keys);
     void finish_detection();
-    TermGraphics plot_mode(bool cut);
+    TermGraphics plot_mode();
+    int image_scale() const;
     void paint(int y, int x, const term::Glyph& g);
     void show_image(const Machine& m, TermGraphics mode);
     void leave_image();
@@ -578,11 +579,16 @@ void TerminalDevice::send(const std::string& bytes) {
     }
 }
 
-// How the plot page shows: an image needs the whole 80x25.
-TermGraphics TerminalDevice::plot_mode(bool cut) {
+// How the plot page shows: an image where it fits the terminal at a whole scale.
+TermGraphics TerminalDevice::plot_mode() {
     finish_detection();
     const bool image = graphics_ == TermGraphics::Sixel || graphics_ == TermGraphics::Kitty;
-    return image && cut ? fallback_ : graphics_;
+    return image && image_scale() == 0 ? fallback_ : graphics_;
+}
+
+int TerminalDevice::image_scale() const {
+    const auto [cell_w, cell_h] = cell_size();
+    return term::image_scale(cell_w, cell_h, rows_, cols_);
 }
 
 void TerminalDevice::leave_image() {
@@ -611,8 +617,7 @@ std::pair<int, int> TerminalDevice::cell_size() const {
 // The plot's picture over its cells (the cursor put back where curses left it). A changed sixel picture
 // is sent again from its first changed row down.
 void TerminalDevice::show_image(const Machine& m, TermGraphics mode) {
-    const auto [cell_w, cell_h] = cell_size();
-    term::Indexed p = term::plot_picture(m, term::image_scale(cell_w, cell_h));
+    term::Indexed p = term::plot_picture(m, image_scale());
     // the kitty image goes at the top-left cell; the sixel one is put there by the display mode
     const bool same = image_ == mode && p.width == image_px_.width && p.palette == image_px_.palette;
     if (same && p.px == image_px_.px) return;
@@ -655,16 +660,16 @@ void TerminalDevice::present(const Machine& m) {
     }
     const bool plot = m.mode == Mode::Plot;
     const int cursor_col = plot ? 2 * std::min(m.col, kPlotCols) - 1 : std::min(m.col, kCols);
-    // an image needs the whole 80x25; the plot's cells are then its background
-    const bool fits = rows >= kRows && cols >= kCols;
-    const TermGraphics mode = plot ? plot_mode(!fits) : TermGraphics::Braille;
+    const TermGraphics mode = plot ? plot_mode() : TermGraphics::Braille;
     const bool image = mode == TermGraphics::Sixel || mode == TermGraphics::Kitty;
     if (image_ != TermGraphics::Braille && (!image || mode != image_)) leave_image();
+    // under an image the plot's background; the image shows whole, so nothing is cut
     const term::Frame f = !plot                          ? term::frame(m)
                           : image                        ? term::blank_plot_frame(m)
                           : mode == TermGraphics::Blocks ? term::blocks_frame(m)
                                                          : term::frame(m);
-    const term::View v = term::view_of(rows, cols, m.row, cursor_col, f);
+    const term::View v =
+        image ? term::View{std::min(rows, kRows), std::min(cols, kCols), 0, 0, false} : term::view_of(rows, cols, m.row, cursor_col, f);
     if (v.top != top_ || v.left != left_ || v.cut != cut_) valid_ = false;
     top_ = v.top;
     left_ = v.left;

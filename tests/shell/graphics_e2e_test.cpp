@@ -28,9 +28,10 @@ enum class Answers { Sixel, Kitty, None };
 // One program on a pseudo-terminal of 80x25 whose cells are 8x16 pixels.
 class Session {
 public:
-    Session(const char* bin, Answers answers, std::vector<std::string> env, std::vector<std::string> args = {})
+    Session(const char* bin, Answers answers, std::vector<std::string> env, std::vector<std::string> args = {},
+            unsigned short rows = 25)
         : answers_(answers) {
-        winsize ws{25, 80, 0, 0};
+        winsize ws{rows, 80, 0, 0};
         start_ = Clock::now();
         pid_ = ::forkpty(&master_, nullptr, nullptr, &ws);
         if (pid_ == 0) {
@@ -141,9 +142,15 @@ TEST(TerminalGraphics, PlotImageIsThePipesPngInSixelAndKittyTerminals) {
         const char* name;
         Answers answers;
         int tolerance;  // sixel colours travel in percent
+        unsigned short rows;
+        int scale;  // 80x24 cells of 8x16 pixels hold the picture once, not twice
     };
-    for (const Case c : {Case{"sixel", Answers::Sixel, 2}, Case{"kitty", Answers::Kitty, 0}}) {
-        Session s(LINES_BIN, c.answers, {});
+    for (const Case c : {Case{"sixel", Answers::Sixel, 2, 25, 2}, Case{"kitty", Answers::Kitty, 0, 25, 2},
+                         Case{"sixel 80x24", Answers::Sixel, 2, 24, 1}}) {
+        Image page = term_images::blank(kPlotW * c.scale, kPlotH * c.scale);
+        for (int y = 0; y < page.height; ++y)
+            for (int x = 0; x < page.width; ++x) term_images::put(page, x, y, want.at(2 * x / c.scale, 2 * y / c.scale));
+        Session s(LINES_BIN, c.answers, {}, {}, c.rows);
         ASSERT_TRUE(s.wait_for("Выход")) << c.name;
         s.read_for(200ms);
         s.mark();
@@ -151,10 +158,11 @@ TEST(TerminalGraphics, PlotImageIsThePipesPngInSixelAndKittyTerminals) {
         ASSERT_TRUE(s.wait_for(c.answers == Answers::Sixel ? "\x1bP" : "\x1b_Ga=T")) << c.name;
         s.read_for(500ms);
         const std::string plot = s.since_mark();
-        const auto scr = term_images::replay(plot, 8, 16, 640, 400);
+        const auto scr = term_images::replay(plot, 8, 16, page.width, page.height);
         EXPECT_EQ(scr.bad, 0) << c.name;
         EXPECT_EQ(c.answers == Answers::Sixel ? scr.sixel : scr.kitty, scr.images) << c.name;
-        EXPECT_LE(term_images::max_channel_difference(scr.picture, want), c.tolerance) << c.name;
+        EXPECT_LE(term_images::max_channel_difference(scr.picture, page), c.tolerance) << c.name;
+        EXPECT_EQ(plot.find("needed"), std::string::npos) << c.name << ": the image is whole, nothing is cut";
         EXPECT_FALSE(has_braille(plot)) << c.name << ": no braille under the image";
 
         // a key leaves the plot: the image goes (kitty: deleted; sixel: the screen is cleared and drawn again)

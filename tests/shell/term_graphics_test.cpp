@@ -115,12 +115,19 @@ TEST(TermKitty, PngInChunksDecodesExactly) {
     EXPECT_EQ(term::kitty_delete(1), "\x1b_Ga=d,d=I,q=2,i=1;\x1b\\");
 }
 
-TEST(TermKitty, ImageScaleFitsTheCells) {
+TEST(TermKitty, ImageScaleFitsThePageOrTheTerminal) {
     struct Case {
-        int w, h, scale;
+        int w, h, rows, cols, scale;
     };
-    const Case cases[] = {{8, 16, 2}, {10, 20, 2}, {9, 24, 2}, {12, 24, 3}, {6, 12, 1}, {0, 0, 1}, {3, 5, 1}, {100, 200, 16}};
-    for (const Case& c : cases) EXPECT_EQ(term::image_scale(c.w, c.h), c.scale) << c.w << "x" << c.h;
+    const Case cases[] = {
+        {8, 16, 25, 80, 2},  {8, 16, 50, 200, 2}, {10, 20, 25, 80, 2}, {9, 24, 25, 80, 2}, {12, 24, 25, 80, 3},
+        {6, 12, 25, 80, 1},  {100, 200, 25, 80, 16},
+        {8, 16, 24, 80, 1},  // 384 pixel rows: the whole picture once
+        {8, 16, 12, 80, 0},  {3, 5, 25, 80, 0},   // too small: no image
+        {0, 0, 25, 80, 1},   {0, 0, 24, 80, 0},   // size unknown: only where the page fits
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(term::image_scale(c.w, c.h, c.rows, c.cols), c.scale) << c.w << "x" << c.h << " " << c.cols << "x" << c.rows;
 }
 
 TEST(TermBlocks, HalvesTakeTheirMostFrequentColourBrightInTheForeground) {

@@ -55,9 +55,10 @@ struct Indexed {
 // The renderer's plot picture with each plot pixel as a scale x scale square (1-16).
 Indexed plot_picture(const Machine& m, int scale);
 
-// The largest whole scale at which the 320x200 plot fits the 80x25 cells of `cell_w` x `cell_h`
-// pixels; 1 when the cell size is not known or the cells are too small.
-int image_scale(int cell_w, int cell_h);
+// The largest whole scale (at most 16) at which the 320x200 plot fits the plot page's 80x25 cells of
+// `cell_w` x `cell_h` pixels, or the `rows` x `cols` of a smaller terminal; 0 where it does not fit.
+// Cells of unknown size (0) take the picture at 1 where the terminal has the 80x25.
+int image_scale(int cell_w, int cell_h, int rows, int cols);
 
 // `p` as one sixel image in which only the pixel rows from `y0` to `y1` (exclusive) are painted, every
 // pixel of them; the rest is "transparent" and leaves what the terminal shows. The palette in percent.
@@ -81,7 +82,8 @@ Frame blocks_frame(const Machine& m);
 // Under an image: the plot's background in every cell.
 Frame blank_plot_frame(const Machine& m);
 
-// The view of a terminal smaller than 80x25: `rows` x `cols` cells of frame `f`, the machine's from
+// The view of a terminal smaller than 80x25 (for the cells of text and character plots; an image shows
+// whole at a smaller scale): `rows` x `cols` cells of frame `f`, the machine's from
 // row `top` and column `left` (from 0), around the cursor (term::view_start). Where that leaves out
 // something that shows (a character, a background other than black), the view is cut: the last
 // terminal row becomes a status line saying the size needed, with ⌄ along it, and the cut sides show
