@@ -51,6 +51,22 @@ TEST(Options, ArgumentLists) {
              o.window = true;
              o.log_file = "f";
          }), ""},
+        {{"--colors=truecolor", "--graphics", "sixel"}, Action::Run, with([](Options& o) {
+             o.colours = TermColours::Truecolor;
+             o.graphics = TermGraphics::Sixel;
+         }), ""},
+        {{"--colors", "256", "--graphics=blocks"}, Action::Run, with([](Options& o) {
+             o.colours = TermColours::C256;
+             o.graphics = TermGraphics::Blocks;
+         }), ""},
+        {{"--colors=16", "--graphics=kitty", "--graphics=braille"}, Action::Run, with([](Options& o) {
+             o.colours = TermColours::C16;
+             o.graphics = TermGraphics::Braille;
+         }), ""},
+        {{"--colo=never"}, Action::Run, with([](Options& o) { o.color = ColorWhen::Never; }), ""},
+        {{"--colors=8"}, Action::Usage, plain, "invalid argument '8' for '--colors' (16, 256 or truecolor)"},
+        {{"--graphics=ascii"}, Action::Usage, plain, "invalid argument 'ascii' for '--graphics'"},
+        {{"--graphics"}, Action::Usage, plain, "option '--graphics' needs"},
         {{"--"}, Action::Run, plain, ""},
         {{"--help"}, Action::Help, plain, ""},
         {{"--version"}, Action::Version, plain, ""},
@@ -86,6 +102,8 @@ TEST(Options, ArgumentLists) {
         EXPECT_EQ(r.options.log_file, k.options.log_file) << what;
         EXPECT_EQ(r.options.color, k.options.color) << what;
         EXPECT_EQ(r.options.window, k.options.window) << what;
+        EXPECT_EQ(r.options.colours, k.options.colours) << what;
+        EXPECT_EQ(r.options.graphics, k.options.graphics) << what;
     }
 }
 
@@ -111,10 +129,12 @@ TEST(Options, HelpNamesEveryOptionTheParserTakes) {
         EXPECT_EQ(help.rfind(std::string("Usage: ") + program + " [OPTION]...\n", 0), 0u) << help;
         EXPECT_NE(help.find(program[0] == 'c' ? "circuit-theory" : "transmission lines"), std::string::npos)
             << program << " says what it is";
-        for (const char* option : {"--png", "--window", "--color", "--log", "--help", "--version"}) {
+        for (const char* option :
+             {"--png", "--window", "--color", "--colors", "--graphics", "--log", "--help", "--version"}) {
             EXPECT_NE(help.find(std::string(" ") + option), std::string::npos) << program << " " << option;
-            const std::string arg = std::string(option).append(
-                std::string(option) == "--png" || std::string(option) == "--log" ? "=x" : "");
+            const std::string o = option;
+            const std::string arg =
+                o + (o == "--png" || o == "--log" ? "=x" : o == "--colors" ? "=16" : o == "--graphics" ? "=auto" : "");
             EXPECT_NE(parse({arg.c_str()}).action, Action::Usage) << option;
         }
         for (const char* status : {"128+N", "5, 6, 9, 11, 53", "NO_COLOR", "TERM"})
