@@ -322,7 +322,8 @@ private:
     std::FILE* keys_ = nullptr; // what curses reads: the terminal's input without the answers
     int keys_w_ = -1;
     term::ReplyReader replies_;
-    bool detecting_ = false;
+    bool detecting_ = false;   // the answers are due
+    bool answered_ = false;    // the device attributes came, and graphics_ follows the answers
     std::chrono::steady_clock::time_point detect_end_{};
     TermGraphics graphics_ = TermGraphics::Braille;
     TermGraphics fallback_ = TermGraphics::Braille;  // where an image cannot be shown
@@ -742,8 +743,11 @@ bool TerminalDevice::take_input(int timeout_ms) {
             }
         }
     }
-    if (detecting_ && (replies_.report().done || std::chrono::steady_clock::now() >= detect_end_)) {
+    // The answers decide when they are all in; after the time is up, braille until they come.
+    const bool answered = replies_.report().done;
+    if ((detecting_ && (answered || std::chrono::steady_clock::now() >= detect_end_)) || (answered && !answered_)) {
         detecting_ = false;
+        answered_ = answered;
         graphics_ = term::resolve_graphics(opt_.graphics, replies_.report(), term_name(opt_.term));
     }
     return got;
