@@ -110,12 +110,12 @@ struct TerminalReport {
     int win_w = 0, win_h = 0;     // CSI 4;h;w t
 };
 
-// Takes the terminal's input while the answers are due: answers are taken out, everything else
+// Takes the terminal's input: answers to the queries (early or late) are taken out, everything else
 // (typed keys) comes back in order. A sequence that may still become an answer waits for its end.
 class ReplyReader {
 public:
     std::string feed(std::string_view bytes);
-    // What is held back, for when the detection ends.
+    // What is held back, for when nothing has followed in time (a lone ESC is the Esc key).
     std::string flush();
     bool holding() const { return !held_.empty(); }
     const TerminalReport& report() const { return r_; }
