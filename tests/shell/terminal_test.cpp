@@ -300,6 +300,23 @@ TEST(TerminalDevice, KeysOfTheTerminal) {
     }
 }
 
+TEST(TerminalDevice, AnswersOfTheTerminalAreNotKeys) {
+    Pty pty;
+    auto dev = make_terminal_device(pty.options());
+    ASSERT_NE(dev, nullptr);
+    const std::string queries = pty.output();
+    EXPECT_NE(queries.find("\x1b[c"), std::string::npos) << "the device attributes asked";
+    const Machine m;
+    // answers before, between and after keys (one of them in two writes), and a late one
+    pty.type("\x1b[6;16;8tx\x1b[?62;");
+    pty.type("4;22c\x1bOBЖ");
+    EXPECT_EQ(dev->wait_key(m), Key::chr(U'x'));
+    EXPECT_EQ(dev->wait_key(m), keys::Down);
+    EXPECT_EQ(dev->wait_key(m), Key::chr(U'Ж'));
+    pty.type("\x1b_Gi=31;OK\x1b\\\x1b");
+    EXPECT_EQ(dev->wait_key(m), keys::Esc) << "a lone ESC is still the Esc key";
+}
+
 TEST(TerminalDevice, DownInTheMenuCostsTwoRecolouredLines) {
     Pty pty;
     auto dev = make_terminal_device(pty.options());
