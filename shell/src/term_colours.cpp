@@ -57,11 +57,19 @@ void RgbPainter::cell(int y, int x, const Glyph& g) {
     }
     const int fg = g.fg & 15, bg = g.bg & 15, blink = (g.fg & 16) != 0;
     if (fg != fg_ || bg != bg_ || blink != blink_) {
-        const std::uint32_t f = kTextRgb[static_cast<std::size_t>(fg)], b = kTextRgb[static_cast<std::size_t>(bg)];
-        // a blink that ends is only undone by a reset
-        std::snprintf(buf, sizeof buf, "\x1b[%s38;2;%u;%u;%u;48;2;%u;%u;%u%sm", blink_ == 1 && !blink ? "0;" : "",
-                      f >> 16, f >> 8 & 255, f & 255, b >> 16, b >> 8 & 255, b & 255, blink ? ";5" : "");
-        out_ += buf;
+        // a blink that ends is only undone by a reset, which takes the colours with it
+        const bool reset = blink_ == 1 && !blink;
+        std::string sgr = reset ? "0" : "";
+        auto add = [&](const char* what, int c) {
+            const std::uint32_t rgb = kTextRgb[static_cast<std::size_t>(c)];
+            std::snprintf(buf, sizeof buf, "%s%s;2;%u;%u;%u", sgr.empty() ? "" : ";", what, rgb >> 16, rgb >> 8 & 255,
+                          rgb & 255);
+            sgr += buf;
+        };
+        if (fg != fg_ || reset) add("38", fg);
+        if (bg != bg_ || reset) add("48", bg);
+        if (blink && blink_ != 1) sgr += sgr.empty() ? "5" : ";5";
+        out_ += "\x1b[" + sgr + "m";
         fg_ = fg;
         bg_ = bg;
         blink_ = blink;

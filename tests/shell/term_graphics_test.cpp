@@ -182,11 +182,13 @@ TEST(TermColours, ChoiceAndTheExactEscapes) {
     p.cell(0, 1, Glyph{U'x', 15, 5});
     p.cell(2, 5, Glyph{U'─', 6 + 16, 15});  // blinking brown on white
     p.cell(2, 6, Glyph{U'─', 6, 15});
-    p.cursor(2, 7);
+    p.cell(2, 7, Glyph{U'─', 2, 15});  // only the foreground changes
+    p.cursor(2, 8);
     EXPECT_EQ(p.take(),
               "\x1b[1;1H\x1b[38;2;255;255;255;48;2;170;0;170mМx"
               "\x1b[3;6H\x1b[38;2;170;85;0;48;2;255;255;255;5m─"
-              "\x1b[0;38;2;170;85;0;48;2;255;255;255m─\x1b[0m");
+              "\x1b[0;38;2;170;85;0;48;2;255;255;255m─"
+              "\x1b[38;2;0;170;0m─\x1b[0m");
     p.cursor(0, 0);
     EXPECT_EQ(p.take(), "\x1b[1;1H") << "a new batch knows no position";
 
