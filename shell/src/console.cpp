@@ -9,6 +9,13 @@ namespace {
 // A colour, row or column argument: rounded to the nearest whole number, as the runtime does.
 double whole_arg(Real x) { return std::nearbyint(x.value()); }
 
+// A typed character that would act on whoever reads the screen or a transcript instead of being
+// read: C1 controls (U+009B starts a terminal command) and the bidi overrides and isolates, which
+// reorder the text around them. Such a character goes into the answer and onto the screen as a blank.
+bool acts_on_reader(char32_t c) {
+    return (c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 }  // namespace
 
 void Console::page_done() {
@@ -138,8 +145,9 @@ std::string Console::edit_line() {
         }
         if (k.extended() || k.ch < 32 || k.ch == 127) continue;
         if (line.size() >= 255) continue;
-        line += k.ch;
-        put_char(k.ch);
+        const char32_t c = acts_on_reader(k.ch) ? U' ' : k.ch;
+        line += c;
+        put_char(c);
     }
     newline();
     std::string s;

@@ -166,6 +166,18 @@ TEST(EntryPrompt, EditingKeys) {
     EXPECT_EQ(e.row(1), "N=? 4");
 }
 
+TEST(EntryPrompt, ControlsThatActOnTheReaderBecomeBlanks) {
+    // C0 controls are not taken at all; C1 controls and bidi overrides and isolates are taken as
+    // blanks, on the screen and in the answer; letters around them stay as typed.
+    Session s;
+    s.script.type("a\x01\x1f").type("\u0085\u009b[2J").type("\u202eЖ\u2066").type("z\u2069\u202a")
+        .type("\u00a0é").key(keys::Enter);
+    std::string got;
+    s.run([&](Console& c) { got = c.ask_text("T"); });
+    EXPECT_EQ(got, "a  [2J Ж z  \u00a0é");
+    EXPECT_EQ(s.row(1), "T? " + got);
+}
+
 TEST(EntryPrompt, LineHoldsAtMost255Characters) {
     Session s;
     s.script.type(repeat('1', 300)).key(keys::Enter);
