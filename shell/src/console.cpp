@@ -1,5 +1,6 @@
 #include "shell/console.hpp"
 
+#include <cerrno>
 #include <cmath>
 
 #include "shell/plot.hpp"
@@ -187,7 +188,10 @@ void Console::show() { dev_.show(m_); }
 
 void Console::exec(const std::string& path) {
     page_done();
+    errno = 0;
     dev_.exec(m_, path);
+    exec_error = errno != 0 ? errno : ENOENT;
+    exec_path = path;
     fault(53);
 }
 

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "shell/menu.hpp"
@@ -15,6 +17,7 @@
 #include "shell/session_log.hpp"
 #include "shell/terminal.hpp"
 #include "shell/window.hpp"
+#include "shell/write_failure.hpp"
 
 namespace {
 
@@ -35,6 +38,46 @@ int answer(std::string_view program, const ParsedOptions& parsed) {
         return 1;
     }
     return 0;
+}
+
+// A reader that has gone away shows as EPIPE at the write that failed, reported like any other
+// failed write. A handler that does nothing rather than SIG_IGN: exec resets a handler, while an
+// ignored SIGPIPE would stay ignored in the program the launcher starts.
+void on_sigpipe(int) {}
+
+void take_sigpipe() {
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = on_sigpipe;
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGPIPE, &sa, nullptr);
+}
+
+// Error 53 stops the program as it always has; the user also learns why the launcher did not start.
+void explain_exec(std::string_view program, const Console& con) {
+    const std::string name = con.exec_path.substr(con.exec_path.find_last_of('/') + 1);
+    // ENOENT for a file that is there: its interpreter (#!) is missing, which strerror says well enough
+    if (con.exec_error == ENOENT && ::access(con.exec_path.c_str(), F_OK) != 0)
+        std::fprintf(stderr, "%.*s: %s: not found in the current folder\n", static_cast<int>(program.size()),
+                     program.data(), name.c_str());
+    else
+        std::fprintf(stderr, "%.*s: %s cannot be started: %s\n", static_cast<int>(program.size()), program.data(),
+                     con.exec_path.c_str(), std::strerror(con.exec_error));
+}
+
+// The session until its end: the status of the program.
+int play(Console& con, Device& dev, const Program& p, bool last_page) {
+    try {
+        run_menu(con, p);
+    } catch (const Fault& f) {
+        con.error_stop(f.code);
+        if (f.code == 53 && con.exec_error != 0) explain_exec(p.name, con);
+        return f.code;
+    } catch (const InputEnded&) {
+        // the page on the screen when the input ended: for the pipe and for the log
+        if (last_page) dev.page_done(con.machine());
+        return 0;
+    }
 }
 
 }  // namespace
@@ -63,14 +106,15 @@ int run_main(const Program& p, int argc, char** argv) {
         log_fd = open_session_log(opt.log_file);
         if (log_fd < 0) {
             const int err = errno;
-            std::fputs(format_message(tr("%s: cannot open the log file '%s': %s\n"),
-                                      {p.name, opt.log_file, std::strerror(err)})
+            const char* why = err == ENXIO ? tr("it is a FIFO that no program reads") : std::strerror(err);
+            std::fputs(format_message(tr("%s: cannot open the log file '%s': %s\n"), {p.name, opt.log_file, why})
                            .c_str(),
                        stderr);
             return kExitUsage;
         }
     }
     messages_done();
+    take_sigpipe();
     const bool pipe = !window && !::isatty(0);
     std::unique_ptr<Device> dev;
     if (window) {
@@ -96,18 +140,20 @@ int run_main(const Program& p, int argc, char** argv) {
             return kExitNoTerminal;
         }
     }
-    if (log_fd >= 0)
-        dev = std::make_unique<SessionLog>(std::move(dev), log_fd, p.name,
-                                           session_heading(p.name, std::time(nullptr)));
-    Console con(*dev);
+    std::optional<WriteFailed> failed;
+    int status = 0;
     try {
-        run_menu(con, p);
-    } catch (const Fault& f) {
-        con.error_stop(f.code);
-        return f.code;
-    } catch (const InputEnded&) {
-        // the page on the screen when the input ended: for the pipe and for the log
-        if (pipe || log_fd >= 0) dev->page_done(con.machine());
-        return 0;
+        if (log_fd >= 0)
+            dev = std::make_unique<SessionLog>(std::move(dev), log_fd, p.name,
+                                               session_heading(p.name, std::time(nullptr)), opt.log_file);
+        Console con(*dev);
+        status = play(con, *dev, p, pipe || log_fd >= 0);
+    } catch (const WriteFailed& f) {
+        failed = f;
     }
+    if (!failed) return status;
+    dev.reset();  // the terminal is restored before the message
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(p.name.size()), p.name.data(),
+                 write_failure_text(*failed).c_str());
+    return kExitIoError;
 }

@@ -7,6 +7,7 @@
 
 #include "shell/keys.hpp"
 #include "shell/render.hpp"
+#include "shell/write_failure.hpp"
 
 namespace {
 
@@ -27,11 +28,13 @@ public:
     void pause(const Machine&, double) override {}
     void page_done(const Machine& m) override {
         ++pages_;
-        write_all(m.page_text() + "\f\n");
+        if (!write_fully(out_, m.page_text() + "\f\n")) throw WriteFailed{"standard output", errno};
         if (!opt_.png_dir.empty()) {
             char name[32];
             std::snprintf(name, sizeof name, "/page-%04d.png", pages_);
-            write_png(render(m), opt_.png_dir + name);
+            const std::string path = opt_.png_dir + name;
+            errno = 0;
+            if (!write_png(render(m), path)) throw WriteFailed{"the picture '" + path + "'", errno};
         }
     }
     void exec(const Machine&, const std::string& path) override {
@@ -42,16 +45,6 @@ public:
     void error_stop(const Machine& m) override { page_done(m); }
 
 private:
-    void write_all(const std::string& s) {
-        std::size_t done = 0;
-        while (done < s.size()) {
-            const ssize_t n = ::write(out_, s.data() + done, s.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return;
-            done += static_cast<std::size_t>(n);
-        }
-    }
-
     PipeOptions opt_;
     int in_, out_;
     KeyDecoder dec_;

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "shell/write_failure.hpp"
+
 namespace {
 
 // The log of this process, for the exit that a stop signal makes from inside a wait.
@@ -16,8 +18,18 @@ SessionLog* g_live = nullptr;
 }  // namespace
 
 int open_session_log(const std::string& path) {
-    // Close-on-exec: the launcher does not inherit the log.
-    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // Close-on-exec: the launcher does not inherit the log. Non-blocking for the open only: a FIFO
+    // that nobody reads fails at once (ENXIO) instead of holding the program before its first screen.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) return -1;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return -1;
+    }
+    return fd;
 }
 
 std::string session_heading(std::string_view program, std::time_t when) {
@@ -29,13 +41,20 @@ std::string session_heading(std::string_view program, std::time_t when) {
 }
 
 SessionLog::SessionLog(std::unique_ptr<Device> inner, int fd, std::string_view program,
-                       std::string_view heading)
-    : inner_(std::move(inner)), fd_(fd), program_(program) {
+                       std::string_view heading, std::string_view path)
+    : inner_(std::move(inner)),
+      fd_(fd),
+      program_(program),
+      name_(path.empty() ? std::string("the log file") : "the log file '" + std::string(path) + "'") {
     std::string line(heading);
     line += '\n';
     // One write a page: with O_APPEND, sessions that share a file interleave only between pages.
     const ssize_t n = ::write(fd_, line.data(), line.size());
-    if (n != static_cast<ssize_t>(line.size())) error_ = n < 0 ? errno : ENOSPC;
+    if (n != static_cast<ssize_t>(line.size())) {
+        const int e = n < 0 ? errno : ENOSPC;
+        ::close(fd_);
+        throw WriteFailed{name_, e};
+    }
     static const bool registered = std::atexit(at_exit) == 0;
     (void)registered;
     g_live = this;
@@ -45,27 +64,25 @@ SessionLog::~SessionLog() {
     g_live = nullptr;
     inner_.reset();
     ::close(fd_);
-    if (error_ != 0)
-        std::fprintf(stderr, "%s: the session log could not be written: %s\n", program_.c_str(),
-                     std::strerror(error_));
+    // A failure in a write that could still throw has been reported by whoever caught it.
+    if (error_ != 0 && !thrown_)
+        std::fprintf(stderr, "%s: %s\n", program_.c_str(), write_failure_text(WriteFailed{name_, error_}).c_str());
 }
 
-void SessionLog::write_page(const Machine& m) {
-    const std::string page = m.page_text() + "\f\n";
-    std::size_t done = 0;
-    while (error_ == 0 && done < page.size()) {
-        const ssize_t n = ::write(fd_, page.data() + done, page.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) error_ = n < 0 ? errno : ENOSPC;
-        else done += static_cast<std::size_t>(n);
-    }
+void SessionLog::write_page(const Machine& m, bool may_throw) {
+    if (error_ != 0) return;  // after a failure nothing more goes to the file
+    if (write_fully(fd_, m.page_text() + "\f\n")) return;
+    error_ = errno;
+    if (!may_throw) return;
+    thrown_ = true;
+    throw WriteFailed{name_, error_};
 }
 
 void SessionLog::at_exit() {
     SessionLog* log = g_live;
     if (log == nullptr || log->ended_ || log->last_ == nullptr) return;
     log->ended_ = true;
-    log->write_page(*log->last_);
+    log->write_page(*log->last_, false);
 }
 
 Key SessionLog::wait_key(const Machine& m) {

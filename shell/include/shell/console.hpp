@@ -82,6 +82,9 @@ public:
 
     // The position shown by the error stop: the menu number of the running calculator (0: the shell).
     int module = 0;
+    // The program the last exec() could not start, and why (errno); 0 if none failed.
+    std::string exec_path;
+    int exec_error = 0;
 
     // The text is written as one item (the item-wrap rule applies to it as a whole).
     void text_item(std::string_view utf8);

@@ -9,7 +9,8 @@
 
 #include "shell/device.hpp"
 
-// Opens `path` for appending, creating it with mode 0666 less the umask; -1 with errno on failure.
+// Opens `path` for appending, creating it with mode 0666 less the umask; -1 with errno on failure
+// (ENXIO: a FIFO that no program reads).
 int open_session_log(const std::string& path);
 
 // The line that starts a program's part of the log: the program's name and the local date and time.
@@ -17,10 +18,12 @@ std::string session_heading(std::string_view program, std::time_t when);
 
 class SessionLog final : public Device {
 public:
-    // Takes over `fd` (from open_session_log) and writes `heading` to it as the first line.
-    SessionLog(std::unique_ptr<Device> inner, int fd, std::string_view program, std::string_view heading);
-    // Ends the inner device first (a terminal is restored), then says on standard error if the log
-    // could not be written.
+    // Takes over `fd` (from open_session_log) and writes `heading` to it as the first line. A write
+    // to the log that fails throws WriteFailed naming `path`; the fd is closed then.
+    SessionLog(std::unique_ptr<Device> inner, int fd, std::string_view program, std::string_view heading,
+               std::string_view path = {});
+    // Ends the inner device first (a terminal is restored), then says on standard error if the log's
+    // last page, written at exit, could not be written.
     ~SessionLog() override;
 
     Key wait_key(const Machine& m) override;
@@ -38,12 +41,14 @@ public:
 private:
     static void at_exit();
     void seen(const Machine& m) { last_ = &m; }
-    void write_page(const Machine& m);
+    void write_page(const Machine& m, bool may_throw = true);
 
     std::unique_ptr<Device> inner_;
     int fd_;
     std::string program_;
+    std::string name_;  // the file as messages name it
     int error_ = 0;
+    bool thrown_ = false;
     // The machine of the latest call: a stop signal ends the program from inside a wait, and the
     // page on the screen then is the last one.
     const Machine* last_ = nullptr;

@@ -1,0 +1,294 @@
+// The real programs when their output cannot go where it should (a full disk, a reader that has
+// gone, a folder that has vanished, a FIFO nobody reads), when the launcher cannot start, and when the
+// user types characters that would act on whoever reads the transcript.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+fs::path fresh_dir(const std::string& what) {
+    static int n = 0;
+    const fs::path dir = fs::path(TEST_OUTPUT_DIR) /
+                         ("reliability-" + what + "-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+struct Ended {
+    int status = -1;  // exit status; -1 if it ended by a signal or had to be killed
+    bool hung = false;
+    std::string out, err;
+};
+
+// A running program in `dir`, its standard input a pipe the test writes to, standard output to
+// `out_path` ("" for a pipe the test reads) and standard error to a file.
+class Child {
+public:
+    Child(const fs::path& dir, std::vector<std::string> argv, const std::string& out_path = "") : dir_(dir) {
+        int in[2], out[2] = {-1, -1};
+        if (::pipe(in) != 0 || (out_path.empty() && ::pipe(out) != 0)) ADD_FAILURE() << "pipe";
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (::chdir(dir.c_str()) != 0) ::_exit(126);
+            ::dup2(in[0], 0);
+            const int o = out_path.empty() ? out[1] : ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int e = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (o < 0 || e < 0) ::_exit(125);
+            ::dup2(o, 1);
+            ::dup2(e, 2);
+            ::closefrom(3);
+            std::vector<char*> args;
+            for (std::string& a : argv) args.push_back(a.data());
+            args.push_back(nullptr);
+            ::execv(args[0], args.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        in_ = in[1];
+        if (out[1] >= 0) ::close(out[1]);
+        out_ = out[0];
+    }
+    ~Child() {
+        close_input();
+        if (out_ >= 0) ::close(out_);
+        if (pid_ > 0 && !reaped_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    void type(const std::string& bytes) const {
+        ASSERT_EQ(::write(in_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    void close_input() {
+        if (in_ >= 0) ::close(in_);
+        in_ = -1;
+    }
+    void close_output() {
+        if (out_ >= 0) ::close(out_);
+        out_ = -1;
+    }
+    // Standard output read until it holds `count` pages (or the program stops writing).
+    bool wait_pages(std::size_t count, std::chrono::seconds limit = 30s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (pages() < count && std::chrono::steady_clock::now() < end) read_some(50);
+        return pages() >= count;
+    }
+    // Closes the input and waits for the end: a program that does not end within `limit` is killed.
+    Ended finish(std::chrono::seconds limit = 60s) {
+        close_input();
+        Ended r;
+        const auto end = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        for (;;) {
+            while (read_some(0)) {  // keep a pipe drained
+            }
+            const pid_t w = ::waitpid(pid_, &status, WNOHANG);
+            if (w == pid_) break;
+            if (std::chrono::steady_clock::now() > end) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+                r.hung = true;
+                break;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        reaped_ = true;
+        while (read_some(0)) {
+        }
+        r.status = !r.hung && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = out_text_;
+        r.err = slurp(dir_ / "err.txt");
+        return r;
+    }
+
+private:
+    // Reads what standard output holds within `ms`; false if nothing came.
+    bool read_some(int ms) {
+        if (out_ < 0) return false;
+        pollfd p{out_, POLLIN, 0};
+        if (::poll(&p, 1, ms) <= 0) return false;
+        char buf[4096];
+        const ssize_t n = ::read(out_, buf, sizeof buf);
+        if (n <= 0) return false;
+        out_text_.append(buf, static_cast<std::size_t>(n));
+        return true;
+    }
+    std::size_t pages() const {
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = out_text_.find("\f\n", at)) != std::string::npos; at += 2) ++n;
+        return n;
+    }
+
+    fs::path dir_;
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1;
+    bool reaped_ = false;
+    std::string out_text_;
+};
+
+Ended run_program(const fs::path& dir, std::vector<std::string> argv, const std::string& input,
+        const std::string& out_path = "") {
+    Child c(dir, std::move(argv), out_path);
+    c.type(input);
+    return c.finish();
+}
+
+// Standard error as its lines.
+std::vector<std::string> lines_of(const std::string& s) {
+    std::vector<std::string> v;
+    std::istringstream in(s);
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+}
+
+}  // namespace
+
+TEST(WriteFailure, EndsWithStatus74AndOneLineNamingTheFile) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* out;  // standard output
+        const char* message;
+    };
+    const Case cases[] = {
+        {"standard output on a full disk", {}, "/dev/full",
+         "circuits: cannot write to standard output: No space left on device"},
+        {"the log on a full disk", {"--log", "/dev/full"}, "out.txt",
+         "circuits: cannot write to the log file '/dev/full': No space left on device"},
+    };
+    for (const Case& k : cases) {
+        const fs::path dir = fresh_dir("full");
+        std::vector<std::string> argv{CIRCUITS_BIN};
+        argv.insert(argv.end(), k.args.begin(), k.args.end());
+        const Ended r = run_program(dir, argv, "\033[B\r12\r", k.out);
+        EXPECT_EQ(r.status, 74) << k.what << "\n" << r.err;
+        EXPECT_EQ(lines_of(r.err), std::vector<std::string>{k.message}) << k.what;
+    }
+}
+
+TEST(WriteFailure, ReaderThatHasGoneIsAFailedWriteNotASignal) {
+    const fs::path dir = fresh_dir("epipe");
+    Child c(dir, {LINES_BIN});
+    c.close_output();  // like `lines | head -0`
+    c.type("\033[B\r1\r");
+    const Ended r = c.finish();
+    EXPECT_EQ(r.status, 74) << "ended by a signal or hung: " << r.hung;
+    EXPECT_EQ(lines_of(r.err), std::vector<std::string>{"lines: cannot write to standard output: Broken pipe"});
+}
+
+TEST(WriteFailure, PictureFolderRemovedDuringTheRun) {
+    const fs::path dir = fresh_dir("png");
+    fs::create_directory(dir / "pictures");
+    Child c(dir, {LINES_BIN, "--png", "pictures"});
+    // lines, menu line 8: the cable's cross-section; the menu page is written on the way
+    std::string keys;
+    for (int i = 0; i < 8; ++i) keys += "\033[B";
+    c.type(keys + "\r");
+    ASSERT_TRUE(c.wait_pages(1));
+    // the picture follows the page
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (!fs::exists(dir / "pictures" / "page-0001.png") && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(fs::exists(dir / "pictures" / "page-0001.png"));
+    std::this_thread::sleep_for(100ms);  // and is complete
+    fs::remove_all(dir / "pictures");
+    c.type(" ");
+    const Ended r = c.finish();
+    EXPECT_EQ(r.status, 74);
+    EXPECT_EQ(lines_of(r.err),
+              std::vector<std::string>{"lines: cannot write to the picture 'pictures/page-0002.png': No such file "
+                                       "or directory"});
+    EXPECT_FALSE(fs::exists(dir / "pictures")) << "nothing more was written there";
+}
+
+TEST(FifoLog, WithoutReaderFailsAtOnceAndWithReaderIsWritten) {
+    const fs::path dir = fresh_dir("fifo");
+    ASSERT_EQ(::mkfifo((dir / "log").c_str(), 0600), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const Ended none = run_program(dir, {CIRCUITS_BIN, "--log", "log"}, "");
+    EXPECT_FALSE(none.hung);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(lines_of(none.err),
+              std::vector<std::string>{"circuits: cannot open the log file 'log': it is a FIFO that no program reads"});
+    EXPECT_EQ(none.out, "") << "nothing of the screen before the failure";
+
+    // With a reader the log is written as to a file, the first page as soon as it is there.
+    const int reader = ::open((dir / "log").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const Ended with_reader = run_program(dir, {CIRCUITS_BIN, "--log", "log"}, "");
+    EXPECT_EQ(with_reader.status, 0) << with_reader.err;
+    char buf[65536];
+    const ssize_t n = ::read(reader, buf, sizeof buf);
+    ::close(reader);
+    ASSERT_GT(n, 0);
+    const std::string log(buf, static_cast<std::size_t>(n));
+    EXPECT_EQ(log.rfind("circuits ", 0), 0u) << log;
+    EXPECT_NE(log.find("Выход"), std::string::npos) << log;
+}
+
+TEST(Transcript, ControlsAndBidiOverridesTypedAtAPromptAreBlanks) {
+    // circuits, line 1, first question: a CSI and a NEL (C1), a right-to-left
+    // override and an isolate among Cyrillic and Latin letters
+    const fs::path dir = fresh_dir("transcript");
+    const std::string typed = "Жx\xC2\x9B" "31m\xC2\x85y\xE2\x80\xAEz\xE2\x81\xA6й\xE2\x81\xA9q";
+    const Ended r = run_program(dir, {CIRCUITS_BIN, "--log", "log.txt"}, "\033[B\r" + typed + "\r");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string log = slurp(dir / "log.txt");
+    for (const std::string* text : {&r.out, &log}) {
+        const char* which = text == &r.out ? "pipe transcript" : "log";
+        EXPECT_NE(text->find("Uo=? Жx 31m y z й q"), std::string::npos) << which << ":\n" << *text;
+        for (const char* bad : {"\xC2\x9B", "\xC2\x85", "\xE2\x80\xAE", "\xE2\x81\xA6", "\xE2\x81\xA9", "\x1b"})
+            EXPECT_EQ(text->find(bad), std::string::npos) << which << " holds a control";
+    }
+}
+
+TEST(Launcher, Error53SaysWhyOnStandardError) {
+    struct Case {
+        const char* what;
+        const char* launcher;  // the file ./trasn.exe, nullptr for none
+        mode_t mode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no launcher", nullptr, 0, "circuits: trasn.exe: not found in the current folder"},
+        {"not executable", "#!/bin/sh\n", 0644, "circuits: ./trasn.exe cannot be started: Permission denied"},
+        {"no interpreter", "#!/nonexistent/sh\n", 0755,
+         "circuits: ./trasn.exe cannot be started: No such file or directory"},
+    };
+    for (const Case& k : cases) {
+        const fs::path dir = fresh_dir("launcher");
+        if (k.launcher != nullptr) {
+            std::ofstream(dir / "trasn.exe") << k.launcher;
+            fs::permissions(dir / "trasn.exe", static_cast<fs::perms>(k.mode));
+        }
+        const Ended r = run_program(dir, {CIRCUITS_BIN}, "\r");
+        EXPECT_EQ(r.status, 53) << k.what;
+        EXPECT_NE(r.out.find("Error 53  at pgm-ctr: 0"), std::string::npos) << k.what << "\n" << r.out;
+        EXPECT_EQ(lines_of(r.err), std::vector<std::string>{k.message}) << k.what;
+    }
+}
