@@ -112,13 +112,15 @@ TEST(TerminalRestore, ErrorStopLineStaysReadable) {
         std::vector<std::string> answers;
         const char* line;
         int status;
+        const char* why;  // the line on standard error after it, if any
     };
     const Case cases[] = {
         // "Выход" without a launcher in the directory
-        {"exit without launcher", CIRCUITS_BIN, "Enter", {}, "Error 53  at pgm-ctr: 0", 53},
+        {"exit without launcher", CIRCUITS_BIN, "Enter", {}, "Error 53  at pgm-ctr: 0", 53,
+         "circuits: trasn.exe: not found in the current folder"},
         // lines, line 5: fewer than one turn, the wire diameter divides by zero
         {"fault in a calculator", LINES_BIN, "Down Down Down Down Down Enter", {"1", "1", "0.0001"},
-         "Error 11  at pgm-ctr: 5", 11},
+         "Error 11  at pgm-ctr: 5", 11, nullptr},
     };
     for (const Case& c : cases) {
         Pane p("errstop", 80, 25);
@@ -134,7 +136,9 @@ TEST(TerminalRestore, ErrorStopLineStaysReadable) {
         const auto rows = p.text();
         ASSERT_FALSE(rows.empty());
         EXPECT_EQ(rows[0], c.line) << c.what << ": the error line opens the normal screen\n" << p.screen();
-        EXPECT_EQ(rows.size() > 1 ? rows[1] : "", "ended " + std::to_string(c.status)) << c.what;
+        std::size_t next = 1;
+        if (c.why != nullptr) EXPECT_EQ(rows.size() > next ? rows[next++] : "", c.why) << c.what;
+        EXPECT_EQ(rows.size() > next ? rows[next] : "", "ended " + std::to_string(c.status)) << c.what;
     }
 }
 
