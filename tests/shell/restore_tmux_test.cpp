@@ -137,7 +137,10 @@ TEST(TerminalRestore, ErrorStopLineStaysReadable) {
         ASSERT_FALSE(rows.empty());
         EXPECT_EQ(rows[0], c.line) << c.what << ": the error line opens the normal screen\n" << p.screen();
         std::size_t next = 1;
-        if (c.why != nullptr) EXPECT_EQ(rows.size() > next ? rows[next++] : "", c.why) << c.what;
+        if (c.why != nullptr) {
+            EXPECT_EQ(rows.size() > next ? rows[next] : "", c.why) << c.what;
+            ++next;
+        }
         EXPECT_EQ(rows.size() > next ? rows[next] : "", "ended " + std::to_string(c.status)) << c.what;
     }
 }
