@@ -1,6 +1,7 @@
 #include "shell/terminal.hpp"
 
 #include "shell/term_graphics.hpp"
+#include "terminal_signals.hpp"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -138,22 +139,7 @@ int view_start(int shown, int total, int cursor) {
 
 namespace {
 
-// ---- what the signal handlers may touch
-
-// 0: the program computes, the terminal is idle. 1: inside curses output or a wait, where a stop
-// signal is only noted and acted on as soon as the call returns.
-volatile std::sig_atomic_t g_busy = 0;
-// The terminal is in curses mode and needs restoring.
-volatile std::sig_atomic_t g_active = 0;
-// A stop signal waiting to be acted on.
-volatile std::sig_atomic_t g_signal = 0;
-int g_wake[2] = {-1, -1};  // self-pipe: wakes the wait when a stop signal arrives
-int g_out = -1;
-int g_tty = -1;
-termios g_saved{};  // the modes of g_tty before curses
-bool g_have_saved = false;
-char g_reset[512];  // attributes off, cursor on, keypad off, leave the alternate screen
-std::size_t g_reset_len = 0;
+namespace signals = term::signals;
 
 // How long the terminal has to answer the detection queries.
 constexpr auto kDetectWait = std::chrono::milliseconds(1000);
@@ -162,42 +148,8 @@ constexpr int kEscMs = 25;
 // The one image the plot page shows (kitty's image number).
 constexpr int kImageId = 1;
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGBUS};
-
-// Only async-signal-safe calls: one write and one tcsetattr.
-void emergency_restore() {
-    if (!g_active) return;
-    g_active = 0;
-    if (g_reset_len > 0) {
-        const ssize_t n = ::write(g_out, g_reset, g_reset_len);
-        (void)n;
-    }
-    if (g_have_saved) ::tcsetattr(g_tty, TCSANOW, &g_saved);
-}
-
-void on_stop_signal(int sig) {
-    if (!g_busy) {
-        // The program is computing (or the terminal is already restored): curses is not in the middle
-        // of anything, so end right here.
-        emergency_restore();
-        ::_exit(128 + sig);
-    }
-    g_signal = sig;
-    const int saved_errno = errno;
-    const ssize_t n = ::write(g_wake[1], "s", 1);
-    (void)n;
-    errno = saved_errno;
-}
-
-void on_crash(int sig) {
-    emergency_restore();
-    // SA_RESETHAND has put back the default action: the re-raised signal ends the program on return.
-    ::raise(sig);
-}
-
-// Appends terminfo string `cap` to the reset buffer, dropping "$<...>" padding.
-void add_reset(const char* cap) {
+// Appends terminfo string `cap` to `out`, dropping "$<...>" padding.
+void add_cap(std::string& out, const char* cap) {
     char* s = ::tigetstr(cap);
     if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
     for (; *s != '\0'; ++s) {
@@ -208,7 +160,7 @@ void add_reset(const char* cap) {
                 continue;
             }
         }
-        if (g_reset_len < sizeof g_reset) g_reset[g_reset_len++] = *s;
+        out += *s;
     }
 }
 
@@ -299,10 +251,9 @@ private:
     short pair_for(int fg, int bg);
     void suspend();
     void resume();
-    void act_on_signal();
-    void wait_readable();
-    void install_signals();
-    void remove_signals();
+    void end_on_signal();
+    bool act_on_signal();
+    bool wait_readable();
     // terminal input: answers to the detection queries taken out, keys passed on to curses
     bool take_input(int timeout_ms);
     void pass_keys(const std::string& keys);
@@ -345,8 +296,6 @@ private:
     bool cut_ = false;
     int cursor_ = -1;  // the curs_set state, -1 unknown
 
-    struct sigaction old_stop_[std::size(kStopSignals)] = {};
-    struct sigaction old_crash_[std::size(kCrashSignals)] = {};
     bool signals_ = false;
 };
 
@@ -361,9 +310,8 @@ std::string term_name(const char* term) {
 
 bool TerminalDevice::start() {
     use_utf8();
-    g_tty = ::isatty(opt_.out_fd) ? opt_.out_fd : opt_.in_fd;
-    g_have_saved = ::tcgetattr(g_tty, &g_saved) == 0;
-    g_out = opt_.out_fd;
+    const int tty = ::isatty(opt_.out_fd) ? opt_.out_fd : opt_.in_fd;
+    signals::save_modes(tty, opt_.out_fd);
 
     const int out_fd = ::fcntl(opt_.out_fd, F_DUPFD_CLOEXEC, 3);
     const int in_fd = ::fcntl(opt_.in_fd, F_DUPFD_CLOEXEC, 3);
@@ -381,8 +329,8 @@ bool TerminalDevice::start() {
         if (in_ == nullptr && in_fd >= 0) ::close(in_fd);
         return false;
     }
-    // Stop signals before curses starts, so that curses leaves them to us.
-    if (opt_.signals) install_signals();
+    // The handlers before curses starts, so that curses leaves the signals to us.
+    if (opt_.signals) signals_ = signals::install();
     const std::string name = term_name(opt_.term);
     if (name.empty()) {
         g_error = "TERM is not set, so the terminal type is not known";
@@ -402,7 +350,7 @@ bool TerminalDevice::start() {
         return false;
     }
     ::set_term(screen_);
-    g_active = 1;
+    signals::set_active(true);
     const char* cup = ::tigetstr("cup");
     if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
         suspend();  // a terminal that cannot place the cursor cannot show a screen
@@ -410,11 +358,9 @@ bool TerminalDevice::start() {
         return false;
     }
 
-    g_reset_len = 0;
-    add_reset("sgr0");
-    add_reset("cnorm");
-    add_reset("rmkx");
-    add_reset("rmcup");
+    std::string reset;
+    for (const char* cap : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) add_cap(reset, cap);
+    signals::set_reset(reset);
 
     ::cbreak();
     ::noecho();
@@ -423,6 +369,14 @@ bool TerminalDevice::start() {
     ::keypad(stdscr, TRUE);
     ::nodelay(stdscr, TRUE);  // the waits block in poll(), where a signal can wake them
     ::set_escdelay(25);
+    // Keys typed after a Ctrl-Z stay queued for after the continue (the line discipline would flush
+    // what it holds); curses keeps this in its program modes.
+    termios modes{};
+    if (::tcgetattr(tty, &modes) == 0) {
+        modes.c_lflag |= NOFLSH;
+        ::tcsetattr(tty, TCSANOW, &modes);
+        ::def_prog_mode();
+    }
     if (opt_.colour && ::has_colors()) {
         ::start_color();
         // beyond 80x25 the terminal keeps its own colours; every machine cell has a pair of its own
@@ -456,10 +410,10 @@ TerminalDevice::~TerminalDevice() {
     if (screen_ != nullptr) {
         if (!suspended_) {
             if (image_ != TermGraphics::Braille) leave_image();
-            g_busy = 1;
-            g_active = 0;
+            signals::set_busy(true);
+            signals::set_active(false);
             ::endwin();
-            g_busy = 0;
+            signals::set_busy(false);
         }
         ::delscreen(screen_);
     }
@@ -467,68 +421,42 @@ TerminalDevice::~TerminalDevice() {
     if (in_ != nullptr) std::fclose(in_);
     if (keys_ != nullptr) std::fclose(keys_);
     if (keys_w_ >= 0) ::close(keys_w_);
-    remove_signals();
+    if (signals_) signals::uninstall();
     g_device_exists = false;
 }
 
-void TerminalDevice::install_signals() {
-    if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    struct sigaction sa {};
-    sigemptyset(&sa.sa_mask);
-    sa.sa_handler = on_stop_signal;
-    sa.sa_flags = 0;  // no SA_RESTART: a wait returns to look at the flag
-    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
-        // an ignored signal (nohup) stays ignored
-        ::sigaction(kStopSignals[i], nullptr, &old_stop_[i]);
-        if (old_stop_[i].sa_handler != SIG_IGN) ::sigaction(kStopSignals[i], &sa, nullptr);
-    }
-    // a stack of its own, so that a stack overflow is restored from too
-    static char alt_stack[64 * 1024];
-    stack_t ss{};
-    ss.ss_sp = alt_stack;
-    ss.ss_size = sizeof alt_stack;
-    const bool on_stack = ::sigaltstack(&ss, nullptr) == 0;
-    sa.sa_handler = on_crash;
-    sa.sa_flags = SA_RESETHAND | (on_stack ? SA_ONSTACK : 0);
-    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
-        ::sigaction(kCrashSignals[i], &sa, &old_crash_[i]);
-    signals_ = true;
-}
-
-void TerminalDevice::remove_signals() {
-    if (!signals_) return;
-    for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
-        ::sigaction(kStopSignals[i], &old_stop_[i], nullptr);
-    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
-        ::sigaction(kCrashSignals[i], &old_crash_[i], nullptr);
-    ::close(g_wake[0]);
-    ::close(g_wake[1]);
-    g_wake[0] = g_wake[1] = -1;
-    signals_ = false;
-}
-
-// A stop signal noted during a wait or while drawing: restore the terminal and end.
-void TerminalDevice::act_on_signal() {
-    const int sig = g_signal;
+// A signal that ends the program, noted during a wait or while drawing: restore the terminal and end.
+void TerminalDevice::end_on_signal() {
+    const int sig = signals::pending_end();
     if (sig == 0) return;
     suspend();
     std::exit(128 + sig);
 }
 
+// Any signal noted during a wait or while drawing. A stop hands the terminal back until the program
+// is continued: true, the screen is to be drawn again (also after a stop that was not ours).
+bool TerminalDevice::act_on_signal() {
+    end_on_signal();
+    if (!signals::take_stop()) return signals::continued();
+    suspend();
+    signals::stop_process();
+    return true;
+}
+
 void TerminalDevice::suspend() {
     if (suspended_ || screen_ == nullptr) return;
     if (image_ != TermGraphics::Braille) leave_image();  // no picture left over the terminal's lines
-    g_busy = 1;
-    g_active = 0;
+    signals::set_busy(true);
+    signals::set_active(false);
     ::endwin();
     suspended_ = true;
-    g_busy = 0;
+    signals::set_busy(false);
 }
 
 void TerminalDevice::resume() {
     if (!suspended_) return;
     suspended_ = false;
-    g_active = 1;
+    signals::set_active(true);
     ::clearok(::curscr, TRUE);
     valid_ = false;
 }
@@ -610,7 +538,7 @@ std::pair<int, int> TerminalDevice::cell_size() const {
     if (r.cell_w > 0 && r.cell_h > 0) return {r.cell_w, r.cell_h};
     if (r.win_w > 0 && r.win_h > 0 && cols_ > 0 && rows_ > 0) return {r.win_w / cols_, r.win_h / rows_};
     winsize ws{};
-    if (::ioctl(g_out, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0)
+    if (::ioctl(opt_.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0)
         return {ws.ws_xpixel / ws.ws_col, ws.ws_ypixel / ws.ws_row};
     return {0, 0};
 }
@@ -646,8 +574,11 @@ void TerminalDevice::show_image(const Machine& m, TermGraphics mode) {
 }
 
 void TerminalDevice::present(const Machine& m) {
+    // Stopped and continued while computing: the handler gave the terminal back behind curses' back.
+    const bool continued = signals::take_continued();
     if (ended_ || screen_ == nullptr) return;
-    g_busy = 1;
+    if (continued) suspend();
+    signals::set_busy(true);
     resume();
     int rows = 0, cols = 0;
     getmaxyx(stdscr, rows, cols);
@@ -703,31 +634,30 @@ void TerminalDevice::present(const Machine& m) {
         ::wrefresh(stdscr);
     }
     if (image) show_image(m, mode);
-    g_busy = 0;
-    act_on_signal();
+    signals::set_busy(false);
+    if (act_on_signal()) present(m);  // after a stop, the whole picture again
 }
 
-// Blocks until input is there or a stop signal arrives. Input that has ended counts as the end of
-// the program's input.
-void TerminalDevice::wait_readable() { take_input(-1); }
+// Blocks until input is there or a signal arrives; true if the picture is to be drawn again (after a
+// stop). Input that has ended counts as the end of the program's input.
+bool TerminalDevice::wait_readable() {
+    take_input(-1);
+    return act_on_signal();
+}
 
 // Waits up to `timeout_ms` (-1: no limit) for the terminal's input and passes it on: the answers to the
 // detection queries taken out, everything else to curses as keys. False when nothing was read.
 bool TerminalDevice::take_input(int timeout_ms) {
-    pollfd fds[2] = {{::fileno(in_), POLLIN, 0}, {g_wake[0], POLLIN, 0}};
-    const nfds_t n = g_wake[0] >= 0 ? 2 : 1;
+    pollfd fds[2] = {{::fileno(in_), POLLIN, 0}, {signals::wake_fd(), POLLIN, 0}};
+    const nfds_t n = fds[1].fd >= 0 ? 2 : 1;
     // a sequence begun waits only so long for the rest of it
     if (replies_.holding() && (timeout_ms < 0 || timeout_ms > kEscMs)) timeout_ms = kEscMs;
-    const std::sig_atomic_t busy = g_busy;
-    g_busy = 1;
-    const int r = g_signal ? 0 : ::poll(fds, n, timeout_ms);
-    g_busy = busy;
-    if (n == 2 && (fds[1].revents & POLLIN)) {
-        char buf[16];
-        while (::read(g_wake[0], buf, sizeof buf) > 0) {
-        }
-    }
-    act_on_signal();
+    const bool busy = signals::set_busy(true);
+    const int r = signals::pending_end() ? 0 : ::poll(fds, n, timeout_ms);
+    signals::set_busy(busy);
+    if (n == 2 && (fds[1].revents & POLLIN)) signals::drain_wake();
+    // a stop waits for the caller: this may be the middle of a picture
+    end_on_signal();
     bool got = false;
     if (r == 0 && replies_.holding()) pass_keys(replies_.flush());  // the Esc key alone
     if (r > 0) {
@@ -783,12 +713,13 @@ Key TerminalDevice::wait_key(const Machine& m) {
     present(m);
     for (;;) {
         wint_t wc = 0;
-        g_busy = 1;
+        signals::set_busy(true);
         const int status = ::wget_wch(stdscr, &wc);
-        g_busy = 0;
-        act_on_signal();
+        signals::set_busy(false);
+        // after a stop the picture comes back first; a key read meanwhile is still this wait's key
+        if (act_on_signal()) present(m);
         if (status == ERR) {
-            wait_readable();
+            if (wait_readable()) present(m);
             continue;
         }
         if (status == KEY_CODE_YES && wc == KEY_RESIZE) {
@@ -807,11 +738,11 @@ void TerminalDevice::pause(const Machine& m, double seconds) {
     timespec ts{};
     ts.tv_sec = static_cast<time_t>(seconds);
     ts.tv_nsec = static_cast<long>((seconds - std::floor(seconds)) * 1e9);
-    g_busy = 1;
-    while (::nanosleep(&ts, &ts) == -1 && errno == EINTR && !g_signal) {
+    signals::set_busy(true);
+    while (::nanosleep(&ts, &ts) == -1 && errno == EINTR && !signals::noted()) {
     }
-    g_busy = 0;
-    act_on_signal();
+    signals::set_busy(false);
+    if (act_on_signal()) present(m);
 }
 
 void TerminalDevice::exec(const Machine&, const std::string& path) {
