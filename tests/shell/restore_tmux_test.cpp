@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -61,8 +62,7 @@ struct Stop {
 
 std::string name_of(const Stop& s) {
     const char* w = s.where == Where::Menu ? "Menu" : s.where == Where::Prompt ? "Prompt" : "PlotScreen";
-    const char* g = s.sig == SIGINT ? "Int" : s.sig == SIGTERM ? "Term" : "Hup";
-    return std::string(w) + "_" + g;
+    return std::string(w) + "_" + ::sigabbrev_np(s.sig);
 }
 
 class StopSignal : public testing::TestWithParam<Stop> {};
@@ -100,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
     Terminal, StopSignal,
     testing::Values(Stop{Where::Menu, SIGINT}, Stop{Where::Menu, SIGTERM}, Stop{Where::Menu, SIGHUP},
                     Stop{Where::Prompt, SIGINT}, Stop{Where::Prompt, SIGTERM}, Stop{Where::Prompt, SIGHUP},
-                    Stop{Where::Plot, SIGINT}, Stop{Where::Plot, SIGTERM}, Stop{Where::Plot, SIGHUP}),
+                    Stop{Where::Plot, SIGINT}, Stop{Where::Plot, SIGTERM}, Stop{Where::Plot, SIGHUP},
+                    Stop{Where::Menu, SIGUSR1}, Stop{Where::Prompt, SIGQUIT}, Stop{Where::Plot, SIGALRM}),
     [](const testing::TestParamInfo<Stop>& i) { return name_of(i.param); });
 
 TEST(TerminalRestore, ErrorStopLineStaysReadable) {

@@ -412,8 +412,9 @@ struct Ending {
     std::string after;  // what the terminal got after the picture
 };
 
-// The child shows a marked picture, then does `then`; the parent sends `sig` once the picture is there.
-Ending run_child(Pty& pty, Then then, int sig) {
+// The child shows a marked picture, then does `then`; the parent sends `sig` once the picture is there,
+// and `second` (if not 0) a moment later.
+Ending run_child(Pty& pty, Then then, int sig, int second = 0) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         const rlimit no_core{0, 0};
@@ -438,6 +439,10 @@ Ending run_child(Pty& pty, Then then, int sig) {
     if (before.find("READY") == std::string::npos) ADD_FAILURE() << "no picture";
     std::this_thread::sleep_for(50ms);  // into the wait
     if (sig != 0) ::kill(pid, sig);
+    if (second != 0) {
+        std::this_thread::sleep_for(100ms);
+        ::kill(pid, second);
+    }
     int status = 0;
     ::waitpid(pid, &status, 0);
     e.after = (before + pty.output(100ms)).substr(before.find("READY") + 1);
@@ -455,18 +460,37 @@ TEST(TerminalRestore, EverySignalAndCrashRestoresTheTerminal) {
         int sig;
         bool signalled;
         int code;
+        int second = 0;  // sent after sig
     };
     const Case cases[] = {
         {"SIGTERM in a key wait", Then::Wait, SIGTERM, false, 128 + SIGTERM},
         {"SIGINT in a pause", Then::Pause, SIGINT, false, 128 + SIGINT},
         {"SIGHUP while computing", Then::Compute, SIGHUP, false, 128 + SIGHUP},
+        {"SIGQUIT in a key wait", Then::Wait, SIGQUIT, false, 128 + SIGQUIT},
+        {"SIGUSR1 in a pause", Then::Pause, SIGUSR1, false, 128 + SIGUSR1},
+        {"SIGUSR2 while computing", Then::Compute, SIGUSR2, false, 128 + SIGUSR2},
+        {"SIGALRM in a key wait", Then::Wait, SIGALRM, false, 128 + SIGALRM},
+        {"SIGVTALRM while computing", Then::Compute, SIGVTALRM, false, 128 + SIGVTALRM},
+        {"SIGXCPU in a pause", Then::Pause, SIGXCPU, false, 128 + SIGXCPU},
+        {"SIGPROF in a key wait", Then::Wait, SIGPROF, false, 128 + SIGPROF},
+        {"SIGIO while computing", Then::Compute, SIGIO, false, 128 + SIGIO},
+        {"SIGPWR in a key wait", Then::Wait, SIGPWR, false, 128 + SIGPWR},
+        {"SIGRTMIN in a key wait", Then::Wait, SIGRTMIN, false, 128 + SIGRTMIN},
+        {"SIGRTMAX while computing", Then::Compute, SIGRTMAX, false, 128 + SIGRTMAX},
+        // a fault signal sent from outside ends the program as the fault would, with the terminal restored
+        {"SIGILL sent in a key wait", Then::Wait, SIGILL, true, SIGILL},
+        {"SIGFPE sent while computing", Then::Compute, SIGFPE, true, SIGFPE},
+        {"SIGTRAP sent in a pause", Then::Pause, SIGTRAP, true, SIGTRAP},
+        // SIGPIPE and SIGXFSZ only make their write fail: the program goes on until the SIGTERM
+        {"SIGPIPE in a key wait", Then::Wait, SIGPIPE, false, 128 + SIGTERM, SIGTERM},
+        {"SIGXFSZ while computing", Then::Compute, SIGXFSZ, false, 128 + SIGTERM, SIGTERM},
         {"abort", Then::Abort, 0, true, SIGABRT},
         {"SIGSEGV", Then::Segfault, 0, true, SIGSEGV},
         {"stack overflow", Then::StackOverflow, 0, true, SIGSEGV},
     };
     for (const Case& k : cases) {
         Pty pty;
-        const Ending e = run_child(pty, k.then, k.sig);
+        const Ending e = run_child(pty, k.then, k.sig, k.second);
         EXPECT_EQ(e.signalled, k.signalled) << k.name;
         EXPECT_EQ(e.code, k.code) << k.name;
         EXPECT_NE(e.after.find(kLeaveAltScreen), std::string::npos) << k.name;
