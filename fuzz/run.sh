@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and runs each for a bounded time.
-#   fuzz/run.sh [target...]        targets: parse_answer free_format picture keys replies (default: all)
+# Builds the fuzz targets with clang and runs each for a bounded time; an input that takes longer
+# than 10 s (a hang) fails like a crash.
+#   fuzz/run.sh [target...]        targets: parse_answer free_format picture keys replies session
+#                                  (default: all)
 #   FUZZ_SECONDS=60                seconds per target
 #   FUZZ_BUILD=build-fuzz          build directory (relative to the repository root)
 #   CXX=clang++                    the compiler (clang++-14 is tried as well)
@@ -30,8 +32,8 @@ cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWith
 cmake --build "$build" -j"$(nproc)" >&2 || exit 2
 
 targets=("$@")
-((${#targets[@]})) || targets=(parse_answer free_format picture keys replies)
-declare -A dict=([parse_answer]=answer.dict [keys]=keys.dict)
+((${#targets[@]})) || targets=(parse_answer free_format picture keys replies session)
+declare -A dict=([parse_answer]=answer.dict [keys]=keys.dict [session]=session.dict)
 
 failed=()
 for t in "${targets[@]}"; do

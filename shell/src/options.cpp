@@ -149,6 +149,7 @@ constexpr const char* kHelpBody[] = {
        "                   version could not be written\n"
        "  2                wrong options, a log file that cannot be opened, or a --png\n"
        "                   directory that cannot be written to\n"
+       "  74               output, the log or a picture could not be written\n"
        "  128+N            ended by signal N (130: Ctrl-C)\n"),
 };
 
