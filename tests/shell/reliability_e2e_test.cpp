@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -290,5 +291,72 @@ TEST(Launcher, Error53SaysWhyOnStandardError) {
         EXPECT_EQ(r.status, 53) << k.what;
         EXPECT_NE(r.out.find("Error 53  at pgm-ctr: 0"), std::string::npos) << k.what << "\n" << r.out;
         EXPECT_EQ(lines_of(r.err), std::vector<std::string>{k.message}) << k.what;
+    }
+}
+
+// ---- random bytes on standard input
+
+namespace {
+
+// splitmix64: the same inputs from the same seed everywhere.
+std::uint64_t next_random(std::uint64_t& s) {
+    std::uint64_t z = (s += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// Menu line 1-16 first; then any bytes at all, or a stream of keys and pieces of answers, with a
+// stray byte now and then.
+std::string random_input(std::uint64_t seed, bool keys) {
+    static const char* const kPieces[] = {"\033[B", "\033[B", "\033[B", "\033[A", "\033[6~", "\r",  "\r",
+                                          "1",      "2",      "0",      "-",      ".",      "E",   ",",
+                                          " ",      "\033",   "9",      "й",      "\x7f",   "0\r", "1\r"};
+    std::string s;
+    for (std::uint64_t n = seed % 16; n-- > 0;) s += "\033[B";
+    s += "\033[B\r";
+    for (int i = 0; i < 3000; ++i) {
+        const std::uint64_t r = next_random(seed);
+        if (!keys || r % 16 == 0) s += static_cast<char>(r >> 8);
+        else s += kPieces[(r >> 8) % std::size(kPieces)];
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(RandomInput, EndsAsTheProgramMayWithinATimeLimit) {
+    const char* const bins[] = {CIRCUITS_BIN, LINES_BIN};
+    for (std::uint64_t program = 0; program < 2; ++program) {
+        const char* bin = bins[program];
+        for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+            const bool keys = seed > 4;
+            const std::string input = random_input(seed * 7919 + program, keys);
+            const fs::path dir = fresh_dir("random");
+            std::ofstream(dir / "in.bin", std::ios::binary) << input;  // for a rerun by hand
+            Child c(dir, {bin});
+            c.type(input);
+            const Ended r = c.finish(120s);
+            const std::string what = std::string(bin) + " < " + (dir / "in.bin").string();
+            ASSERT_FALSE(r.hung) << what << ": no end";
+            const int s = r.status;
+            EXPECT_TRUE(s == 0 || s == 5 || s == 6 || s == 9 || s == 11 || s == 53) << what << ": status " << s;
+            EXPECT_TRUE(r.err.empty() || (s == 53 && r.err.find("trasn.exe") != std::string::npos))
+                << what << ":\n" << r.err;
+            // pages of at most 25 lines, each closed by a form feed line; no other control characters
+            ASSERT_TRUE(r.out.size() >= 2 && r.out.compare(r.out.size() - 2, 2, "\f\n") == 0) << what;
+            int rows = 0;
+            for (std::size_t at = 0; at < r.out.size();) {
+                const std::size_t end = r.out.find('\n', at);
+                const std::string line = r.out.substr(at, end - at);
+                at = end + 1;
+                if (line == "\f") {
+                    rows = 0;
+                    continue;
+                }
+                ASSERT_LE(++rows, 25) << what;
+                for (unsigned char ch : line) ASSERT_GE(ch, 0x20) << what << ": a control character";
+            }
+        }
     }
 }
