@@ -15,7 +15,8 @@ struct TerminalOptions {
     const char* term = nullptr;  // terminfo name; nullptr: $TERM
     int in_fd = 0;
     int out_fd = 1;
-    // Restore the terminal and end on SIGINT/SIGTERM/SIGHUP; restore it on crashes.
+    // Restore the terminal on every signal that would end the program (and end with 128+N) and on
+    // crashes; stop on Ctrl-Z and take the terminal again when continued.
     bool signals = true;
     // Use the terminal's colours where it has them; without, the screen shows as on a terminal that
     // has none (bold, reverse video, blink: see term::look).
