@@ -208,7 +208,8 @@ TEST(TerminalStop, CtrlZWithTypeaheadStopsThenReadsTheKeysAfterTheContinue) {
     EXPECT_TRUE(job.output_until("READY", stopped)) << "the picture was not drawn again";
     int status = -1;
     ASSERT_EQ(job.next_event(&status), 'E');
-    EXPECT_EQ(status, 0) << "the keys typed with the Ctrl-Z were not read as H, I";
+    EXPECT_EQ(status, 0) << "the keys typed with the Ctrl-Z were not read as H, I; the terminal got:\n"
+                         << testing::PrintToString(job.output().substr(stopped));
     EXPECT_TRUE(job.modes_as_found());
 }
 
