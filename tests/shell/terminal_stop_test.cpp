@@ -101,7 +101,7 @@ public:
         ::tcgetattr(observer_, &now);
         return now.c_lflag == initial_.c_lflag && now.c_iflag == initial_.c_iflag && now.c_oflag == initial_.c_oflag;
     }
-    void stop_program() const { ::kill(program_, SIGTSTP); }
+    void stop_program(int sig = SIGTSTP) const { ::kill(program_, sig); }
     const std::string& output() const { return out_; }
 
 private:
@@ -227,6 +227,22 @@ TEST(TerminalStop, SigtstpWhileComputingStopsAtOnceAndTheNextPictureTakesTheTerm
     EXPECT_TRUE(job.output_until(kEnterAltScreen, stopped));
     EXPECT_TRUE(job.output_until("AGAIN", stopped));
     job.type("x");
+    int status = -1;
+    ASSERT_EQ(job.next_event(&status), 'E');
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(job.modes_as_found());
+}
+
+TEST(TerminalStop, ContinuedAfterSigstopInAKeyWaitDrawsThePictureAgain) {
+    // SIGSTOP cannot be caught: whoever had the terminal meanwhile may have left it in any state
+    Job job(Then::Keys);
+    ASSERT_TRUE(job.output_until("READY"));
+    job.stop_program(SIGSTOP);
+    ASSERT_EQ(job.next_event(), 'S');
+    const std::size_t stopped = job.output().size();
+    job.continue_program();
+    EXPECT_TRUE(job.output_until("READY", stopped)) << "the picture was not drawn again";
+    job.type("HI");
     int status = -1;
     ASSERT_EQ(job.next_event(&status), 'E');
     EXPECT_EQ(status, 0);
