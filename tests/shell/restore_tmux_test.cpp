@@ -146,6 +146,19 @@ TEST(TerminalRestore, ErrorStopLineStaysReadable) {
     }
 }
 
+TEST(TerminalRestore, LogThatCannotBeWrittenEndsOnARestoredTerminalWithItsReason) {
+    REQUIRE_TMUX();
+    Pane p("logfull", 80, 25);
+    p.start_script(tmux_pane::then_report("TERM=tmux-256color " + tmux_pane::quoted(CIRCUITS_BIN) +
+                                          " --log /dev/full"));
+    expect_restored(p, "log on a full disk");
+    EXPECT_EQ(p.file("status.txt"), "74\n");
+    const auto rows = p.text();
+    ASSERT_GE(rows.size(), 2u) << p.screen();
+    EXPECT_EQ(rows[0], "circuits: cannot write to the log file '/dev/full': No space left on device") << p.screen();
+    EXPECT_EQ(rows[1], "ended 74");
+}
+
 TEST(TerminalRestore, ClosedTerminalEndsTheProgram) {
     REQUIRE_TMUX();
     // The hang-up signal as the terminal sends it, and ignored (nohup): then the end of input ends it.
