@@ -409,6 +409,7 @@ bool TerminalDevice::start() {
 TerminalDevice::~TerminalDevice() {
     if (screen_ != nullptr) {
         if (!suspended_) {
+            if (detecting_) finish_detection();  // the terminal's answers are not the shell's input
             if (image_ != TermGraphics::Braille) leave_image();
             signals::set_busy(true);
             signals::set_active(false);
@@ -429,6 +430,7 @@ TerminalDevice::~TerminalDevice() {
 void TerminalDevice::end_on_signal() {
     const int sig = signals::pending_end();
     if (sig == 0) return;
+    detecting_ = false;  // no waiting for the terminal's answers now
     suspend();
     std::exit(128 + sig);
 }
@@ -445,6 +447,8 @@ bool TerminalDevice::act_on_signal() {
 
 void TerminalDevice::suspend() {
     if (suspended_ || screen_ == nullptr) return;
+    // answers still on their way would reach the shell (or the launcher) as typed text
+    if (detecting_) finish_detection();
     if (image_ != TermGraphics::Braille) leave_image();  // no picture left over the terminal's lines
     signals::set_busy(true);
     signals::set_active(false);
