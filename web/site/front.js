@@ -1,0 +1,195 @@
+// The page around a program: the canvas at a whole scale, keys from the keyboard and the touch
+// keypad, the reader's copy of the screen, the buttons, and the end of the program.
+'use strict';
+
+var Module = (function () {
+  const W = 640, H = 400;
+  // An extended key (cursor and function keys) reaches the program as this plus its scan code.
+  const EXT = 0x1000000;
+  const program = document.body.dataset.program;
+  const params = new URLSearchParams(location.search);
+  const canvas = document.getElementById('screen');
+  const ctx = canvas.getContext('2d');
+  const reader = document.getElementById('screen-text');
+  const stage = document.getElementById('stage');
+
+  // For the measurements and the browser test: frames drawn and when.
+  const stats = { frames: 0, firstFrame: 0, lastFrame: 0 };
+  window.webStats = stats;
+
+  // --- keys
+  const queue = [];
+  let wake = null;   // ends the program's current wait
+  let ended = false;
+
+  function press(code) {
+    if (ended) return;
+    queue.push(code);
+    if (wake) wake();
+  }
+
+  const scans = { ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, Home: 71, End: 79,
+                  PageUp: 73, PageDown: 81, Insert: 82, Delete: 83, Clear: 76 };
+
+  // The key as the window front-end maps it; null for keys the programs do not get.
+  function keyCode(e) {
+    if (e.isComposing) return null;
+    switch (e.key) {
+      case 'Enter': return 13;
+      case 'Escape': return 27;
+      case 'Backspace': return 8;
+      case 'Tab': return e.shiftKey ? EXT + 15 : 9;
+    }
+    if (e.key in scans) return EXT + scans[e.key];
+    const f = /^F([1-9]|1[01])$/.exec(e.key);
+    if (f) {
+      const n = Number(f[1]);
+      return EXT + (n <= 10 ? 58 + n : 122 + n);
+    }
+    if (e.ctrlKey || e.metaKey || (e.altKey && !e.getModifierState('AltGraph'))) return null;
+    // a character of the keyboard layout, Cyrillic or Latin
+    if ([...e.key].length !== 1) return null;
+    const c = e.key.codePointAt(0);
+    return c >= 0x20 && c !== 0x7f ? c : null;
+  }
+
+  window.addEventListener('keydown', (e) => {
+    if (ended) return;
+    const code = keyCode(e);
+    if (code === null) return;
+    e.preventDefault();
+    press(code);
+  });
+
+  // Resolves with the next key, or -1 when `timeout` ms have passed (the picture is due to blink).
+  // A hidden page does not blink: it waits for a key, or for being shown again.
+  function waitKey(timeout) {
+    if (queue.length) return Promise.resolve(queue.shift());
+    return new Promise((resolve) => {
+      let timer = null;
+      const done = () => {
+        if (timer !== null) clearTimeout(timer);
+        document.removeEventListener('visibilitychange', shown);
+        wake = null;
+        resolve(queue.length ? queue.shift() : -1);
+      };
+      const shown = () => { if (!document.hidden) done(); };
+      wake = done;
+      if (timeout >= 0) {
+        if (document.hidden) document.addEventListener('visibilitychange', shown);
+        else timer = setTimeout(done, timeout);
+      }
+    });
+  }
+
+  // --- the picture
+  function fit() {
+    // a whole number of device pixels for each of the picture's
+    const dpr = window.devicePixelRatio || 1;
+    const box = stage.getBoundingClientRect();
+    const s = Math.max(1, Math.floor(Math.min(box.width * dpr / W, box.height * dpr / H)));
+    canvas.style.width = (W * s / dpr) + 'px';
+    canvas.style.height = (H * s / dpr) + 'px';
+  }
+  window.addEventListener('resize', fit);
+
+  let text = '';
+  function present(rgba, pageText) {
+    ctx.putImageData(new ImageData(new Uint8ClampedArray(rgba), W, H), 0, 0);
+    if (pageText !== text) {
+      text = pageText;
+      reader.textContent = pageText;
+    }
+    const now = performance.now();
+    stats.frames++;
+    stats.lastFrame = now;
+    if (!stats.firstFrame) stats.firstFrame = now;
+  }
+
+  // --- records
+  function stamp(ms) {
+    const d = new Date();
+    const p = (n, w = 2) => String(n).padStart(w, '0');
+    const s = `${d.getFullYear()}${p(d.getMonth() + 1)}${p(d.getDate())}-${p(d.getHours())}${p(d.getMinutes())}${p(d.getSeconds())}`;
+    return ms ? `${s}-${p(d.getMilliseconds(), 3)}` : s;
+  }
+
+  function download(blob, name) {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+  }
+
+  function savePicture() {
+    const ptr = Module._web_still_picture();
+    if (!ptr) return;
+    const still = document.createElement('canvas');
+    still.width = W;
+    still.height = H;
+    const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, ptr, W * H * 4).slice();
+    still.getContext('2d').putImageData(new ImageData(pixels, W, H), 0, 0);
+    still.toBlob((blob) => download(blob, `screen-${stamp(true)}.png`), 'image/png');
+  }
+
+  function saveTranscript() {
+    const log = Module.UTF8ToString(Module._web_transcript());
+    download(new Blob([log], { type: 'text/plain;charset=utf-8' }), `${program}-${stamp(false)}.txt`);
+  }
+
+  function button(id, action) {
+    const b = document.getElementById(id);
+    b.addEventListener('click', () => { action(); b.blur(); canvas.focus(); });
+  }
+  button('save-png', savePicture);
+  button('save-log', saveTranscript);
+  button('restart', () => location.reload());
+
+  // --- the touch keypad
+  const pad = [['7'], ['8'], ['9'], ['↑', EXT + 72], ['Esc', 27], ['⌫', 8],
+               ['4'], ['5'], ['6'], ['←', EXT + 75], ['↓', EXT + 80], ['→', EXT + 77],
+               ['1'], ['2'], ['3'], ['0'], ['.'], ['-'],
+               ['E'], ['Enter', 13]];
+  if (params.has('keypad') || matchMedia('(pointer: coarse)').matches) {
+    const keypad = document.getElementById('keypad');
+    for (const [label, code] of pad) {
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.tabIndex = -1;
+      b.textContent = label;
+      if (code === 13) b.style.gridColumn = 'span 5';
+      b.addEventListener('pointerdown', (e) => {
+        e.preventDefault();
+        press(code === undefined ? label.codePointAt(0) : code);
+      });
+      keypad.appendChild(b);
+    }
+    keypad.hidden = false;
+    document.body.classList.add('touch');
+  }
+
+  // --- the end of the program
+  function stopped(line) {
+    ended = true;
+    document.getElementById('stopped-line').textContent = line.trim();
+    document.getElementById('stopped').hidden = false;
+    document.getElementById('restart').focus();
+  }
+
+  fit();
+  canvas.focus();
+
+  return {
+    front: {
+      present, waitKey, stopped,
+      launcher: () => { ended = true; location.assign('index.html'); },
+      still: params.has('still'),
+    },
+    print: (s) => console.log(s),
+    printErr: (s) => console.error(s),
+    onAbort: (what) => stopped('Сбой программы: ' + what),
+  };
+})();

@@ -1,0 +1,28 @@
+// Pipe mode alone, for running the programs under node: keys from standard input, pages to standard
+// output, exactly as the native pipe mode (the same device, console and calculators).
+#include <cstdio>
+
+#include "shell/menu.hpp"
+#include "shell/options.hpp"
+#include "shell/pipe.hpp"
+
+int run_main(const Program& p, int argc, char** argv) {
+    const ParsedOptions parsed = parse_options(argc, argv);
+    if (parsed.action == ParsedOptions::Action::Usage) {
+        std::fputs(usage_text(p.name, parsed.error).c_str(), stderr);
+        return kExitUsage;
+    }
+    PipeOptions pipe_opt;
+    pipe_opt.png_dir = parsed.options.png_dir;
+    std::unique_ptr<Device> dev = make_pipe_device(pipe_opt);
+    Console con(*dev);
+    try {
+        run_menu(con, p);
+    } catch (const Fault& f) {
+        con.error_stop(f.code);
+        return f.code;
+    } catch (const InputEnded&) {
+        dev->page_done(con.machine());
+        return 0;
+    }
+}
