@@ -14,7 +14,7 @@ var Module = (function () {
   const stage = document.getElementById('stage');
 
   // For the measurements and the browser test: frames drawn and when.
-  const stats = { frames: 0, firstFrame: 0, lastFrame: 0 };
+  const stats = { frames: 0, firstFrame: 0, lastFrame: 0, lastKey: 0 };
   window.webStats = stats;
 
   // --- keys
@@ -24,6 +24,7 @@ var Module = (function () {
 
   function press(code) {
     if (ended) return;
+    stats.lastKey = performance.now();
     queue.push(code);
     if (wake) wake();
   }
@@ -187,6 +188,8 @@ var Module = (function () {
       present, waitKey, stopped,
       launcher: () => { ended = true; location.assign('index.html'); },
       still: params.has('still'),
+      // the program waits for a key and has none queued (for tests)
+      idle: () => queue.length === 0 && wake !== null,
     },
     print: (s) => console.log(s),
     printErr: (s) => console.error(s),

@@ -143,6 +143,7 @@ private:
             model_ = m;
             for (auto& row : pictures_)
                 for (auto& p : row) p.reset();
+            shown_ = nullptr;
         }
         const double t = emscripten_get_now();
         BlinkPhase phase;

@@ -1,0 +1,145 @@
+// Both programs in headless Chromium, served from a local server: the canvas shows the pixels of the
+// native pictures, keys reach the program, "Выход" goes back to the launcher, an error stop waits for a
+// key and offers a new start, an idle page does not compute, and the transcript is the --log one.
+//   node --test web/tests/browser.test.mjs   (SITE_DIR: the built site, NATIVE_DIR: the native programs)
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { launch } from './cdp.mjs';
+import { decodePng, differingPixels } from './png.mjs';
+import { serve } from './server.mjs';
+import { expand, nativeRun } from './session.mjs';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const siteDir = process.env.SITE_DIR || join(root, 'build-web/site');
+const nativeDir = process.env.NATIVE_DIR || join(root, 'build/bin');
+
+let site, browser;
+before(async () => {
+  site = await serve(siteDir);
+  browser = await launch({ width: 1300, height: 900 });
+});
+after(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+// A page of `program` after `session`, waiting for the next key. `still`: no blinking, so that the
+// canvas can be compared with the native pictures.
+async function play(program, session, { still = true, query = '' } = {}) {
+  const page = await browser.newPage();
+  await page.goto(`${site.url}${program}.html?${still ? 'still&' : ''}${query}`);
+  await page.waitFor('window.webStats && webStats.frames > 0 && Module.front.idle()');
+  for (const k of expand(session)) await page.key(k);
+  await page.waitFor('Module.front.idle()');
+  return page;
+}
+
+async function canvasPicture(page) {
+  const url = await page.evaluate('document.getElementById("screen").toDataURL("image/png")');
+  return decodePng(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
+}
+
+async function screenshot(page) {
+  const r = await page.evaluate('JSON.stringify(document.getElementById("screen").getBoundingClientRect())');
+  const { x, y, width, height } = JSON.parse(r);
+  const shot = await page.call('Page.captureScreenshot', { format: 'png', clip: { x, y, width, height, scale: 1 } });
+  return decodePng(Buffer.from(shot.data, 'base64'));
+}
+
+const coaxial = [['Down', 8], 'Enter'];
+const pages = [
+  { name: 'the first menu of circuits', program: 'circuits', session: [] },
+  { name: 'the first menu of lines', program: 'lines', session: [] },
+  { name: 'a plot page (cross-section of a coaxial cable)', program: 'lines', session: coaxial },
+  // a Cyrillic letter typed and taken back on the way
+  { name: 'a result page (coaxial cable)', program: 'lines',
+    session: [...coaxial, 'x', 'д', 'Backspace', '1', 'Enter', '3.5', 'Enter', '1E9', 'Enter', '0.001', 'Enter',
+              '2.2', 'Enter'] },
+  { name: 'an error stop (division by zero)', program: 'circuits',
+    session: [['Down', 7], 'Enter', ['Down', 4], 'Enter', '1', 'Enter', '1', 'Enter', '0', 'Enter', '0', 'Enter'] },
+];
+
+describe('the canvas shows the native pictures', () => {
+  for (const c of pages) {
+    test(c.name, async () => {
+      const native = nativeRun(join(nativeDir, c.program), c.session, { png: true });
+      const expected = decodePng(native.lastPng);
+      const page = await play(c.program, c.session);
+      const canvas = await canvasPicture(page);
+      assert.equal(differingPixels(canvas, expected), 0, 'canvas pixels');
+      // the page at 1300x900 shows it at twice the size, every pixel a 2x2 square
+      const shot = await screenshot(page);
+      assert.equal(differingPixels(shot, expected, 2), 0, `screenshot ${shot.width}x${shot.height}`);
+      assert.deepEqual(page.errors, []);
+    });
+  }
+});
+
+test('the reader\'s copy is the text of the screen', async () => {
+  const native = nativeRun(join(nativeDir, 'lines'), pages[3].session);
+  const page = await play('lines', pages[3].session);
+  const text = await page.evaluate('document.getElementById("screen-text").textContent');
+  const lastPage = native.stdout.toString('utf8').split('\f\n').at(-2);
+  assert.equal(text, lastPage);
+  assert.equal(await page.evaluate('document.getElementById("screen-text").getAttribute("aria-live")'), 'polite');
+});
+
+test('the transcript is the --log file of the same session', async () => {
+  const session = pages[3].session;
+  const native = nativeRun(join(nativeDir, 'lines'), session, { log: true });
+  const page = await play('lines', session);
+  const transcript = await page.evaluate('Module.UTF8ToString(Module._web_transcript())');
+  const body = (log) => log.slice(log.indexOf('\n') + 1);  // past the heading with the date and time
+  assert.match(transcript, /^lines \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\n/);
+  assert.equal(body(transcript), body(native.log));
+});
+
+test('"Выход" returns to the launcher page', async () => {
+  const page = await play('circuits', []);
+  await page.key(expand(['Enter'])[0]);
+  await page.waitFor('location.pathname.endsWith("/index.html") && document.readyState === "complete"');
+  assert.match(await page.evaluate('document.body.textContent'), /circuits[\s\S]*lines/);
+});
+
+test('an error stop waits for a key, then offers a new start', async () => {
+  const page = await play('circuits', pages[4].session);
+  assert.equal(await page.evaluate('document.getElementById("stopped").hidden'), true);
+  await page.key(expand(['Enter'])[0]);
+  await page.waitFor('!document.getElementById("stopped").hidden');
+  assert.equal(await page.evaluate('document.getElementById("stopped-line").textContent'), 'Error 11  at pgm-ctr: 7');
+  await page.evaluate('document.getElementById("restart").click()');
+  await page.waitFor('document.readyState === "complete" && window.webStats && webStats.frames > 0 && Module.front.idle()');
+  // the page is the same (still pictures): a new start shows the first menu
+  assert.equal(await page.evaluate('document.getElementById("stopped").hidden'), true);
+  const menu = decodePng(nativeRun(join(nativeDir, 'circuits'), [], { png: true }).lastPng);
+  assert.equal(differingPixels(await canvasPicture(page), menu), 0);
+});
+
+test('the touch keypad sends its keys', async () => {
+  const native = nativeRun(join(nativeDir, 'circuits'), ['Down', 'Down'], { png: true });
+  const page = await play('circuits', [], { query: 'keypad' });
+  for (let i = 0; i < 2; i++) await page.evaluate('document.querySelectorAll("#keypad button")[10]' +
+    '.dispatchEvent(new PointerEvent("pointerdown", { bubbles: true, cancelable: true }))');
+  await page.waitFor('webStats.frames >= 3 && Module.front.idle()');
+  assert.equal(differingPixels(await canvasPicture(page), decodePng(native.lastPng)), 0);
+});
+
+// Blinking wakes the page about 9 times a second on the text screen; the plot screen has nothing to
+// change. A program that polled for keys would draw and compute far more.
+test('an idle page waits without computing', async () => {
+  for (const [program, session, maxFrames] of [['circuits', [], 40], ['lines', coaxial, 0]]) {
+    const page = await play(program, session, { still: false });
+    const before = await page.evaluate('webStats.frames');
+    await page.call('Performance.enable');
+    const m0 = await page.call('Performance.getMetrics');
+    await new Promise((r) => setTimeout(r, 3000));
+    const m1 = await page.call('Performance.getMetrics');
+    const frames = (await page.evaluate('webStats.frames')) - before;
+    const busy = (m) => m.metrics.find((x) => x.name === 'TaskDuration').value;
+    assert.ok(frames <= maxFrames, `${program}: ${frames} frames in 3 s`);
+    assert.ok(busy(m1) - busy(m0) < 0.5, `${program}: busy ${(busy(m1) - busy(m0)).toFixed(3)} s of 3 s`);
+  }
+});

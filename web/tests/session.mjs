@@ -1,0 +1,53 @@
+// Sessions written once and played both ways: as key events in the browser and as the bytes of the
+// native pipe mode.
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+const named = {
+  Up: { key: 'ArrowUp', code: 'ArrowUp', vk: 38, bytes: '\x1b[A' },
+  Down: { key: 'ArrowDown', code: 'ArrowDown', vk: 40, bytes: '\x1b[B' },
+  Left: { key: 'ArrowLeft', code: 'ArrowLeft', vk: 37, bytes: '\x1b[D' },
+  Right: { key: 'ArrowRight', code: 'ArrowRight', vk: 39, bytes: '\x1b[C' },
+  Enter: { key: 'Enter', code: 'Enter', vk: 13, text: '\r', bytes: '\r' },
+  Backspace: { key: 'Backspace', code: 'Backspace', vk: 8, bytes: '\x7f' },
+  Esc: { key: 'Escape', code: 'Escape', vk: 27, bytes: '\x1b' },
+};
+
+// A session: names of keys ('Down', 'Enter', ...) and strings typed character by character;
+// ['Down', 3] repeats a key.
+export function expand(session) {
+  const keys = [];
+  for (const step of session) {
+    if (Array.isArray(step)) for (let i = 0; i < step[1]; i++) keys.push(named[step[0]]);
+    else if (named[step]) keys.push(named[step]);
+    else for (const c of step) keys.push({ key: c, text: c, bytes: c });
+  }
+  return keys;
+}
+
+export function bytes(session) {
+  return Buffer.from(expand(session).map((k) => k.bytes).join(''), 'utf8');
+}
+
+// The native program's pipe mode: its transcript, exit status and the PNG of its last page.
+export function nativeRun(bin, session, { png = false, log = false } = {}) {
+  const dir = mkdtempSync(join(tmpdir(), 'web-test-native-'));
+  try {
+    const args = [];
+    if (png) args.push('--png', dir);
+    if (log) args.push('--log', join(dir, 'session.log'));
+    const r = spawnSync(bin, args, { input: bytes(session), timeout: 60000, maxBuffer: 1 << 26 });
+    if (r.error) throw r.error;
+    const pages = png ? readdirSync(dir).filter((f) => f.startsWith('page-')).sort() : [];
+    return {
+      status: r.status,
+      stdout: r.stdout,
+      lastPng: pages.length ? readFileSync(join(dir, pages[pages.length - 1])) : null,
+      log: log ? readFileSync(join(dir, 'session.log'), 'utf8') : null,
+    };
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
