@@ -24,7 +24,10 @@ export async function launch({ width = 1300, height = 900 } = {}) {
                 `--window-size=${width},${height}`, `--user-data-dir=${profile}`];
   // the sandbox cannot start as root
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const child = spawn(exe, [...args, 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+  const child = spawn(exe, [...args, 'about:blank'], {
+    stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'],
+    detached: true,  // a process group of its own: its helpers end with it
+  });
   let stderr = '';
   child.stderr.on('data', (d) => { stderr = (stderr + d).slice(-4000); });
   const toBrowser = child.stdio[3], fromBrowser = child.stdio[4];
@@ -121,9 +124,13 @@ export async function launch({ width = 1300, height = 900 } = {}) {
 
   async function close() {
     try { await Promise.race([send('Browser.close'), exited]); } catch { /* ended already */ }
-    if (child.exitCode === null) child.kill('SIGKILL');
+    try { process.kill(-child.pid, 'SIGKILL'); } catch { /* the group has ended */ }
     await exited;
-    rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    try {
+      rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    } catch (e) {
+      console.error(`could not remove ${profile}: ${e.message}`);
+    }
   }
 
   return { send, newPage, close };
