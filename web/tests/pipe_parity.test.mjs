@@ -116,6 +116,8 @@ function lastDigitsOnly(a, b) {
 test(`pipe transcripts of ${sessions} random sessions: WebAssembly under node and native`, async () => {
   const dir = mkdtempSync(join(tmpdir(), 'web-parity-'));
   const explained = [], unexplained = [];
+  const statuses = {};
+  let pages = 0;
   try {
     let next = 0;
     const worker = async () => {
@@ -130,6 +132,8 @@ test(`pipe transcripts of ${sessions} random sessions: WebAssembly under node an
           unexplained.push(`${what}: status ${native.status}/${native.signal} native, ${wasm.status}/${wasm.signal} wasm ${wasm.stderr}`);
           continue;
         }
+        statuses[native.status] = (statuses[native.status] || 0) + 1;
+        pages += native.stdout.split('\f\n').length - 1;
         if (native.stdout === wasm.stdout) continue;
         const a = native.stdout.split('\n'), b = wasm.stdout.split('\n');
         const lines = [];
@@ -139,7 +143,7 @@ test(`pipe transcripts of ${sessions} random sessions: WebAssembly under node an
           if (lastDigitsOnly(a[k], b[k])) lines.push(`  native: ${a[k]}\n  wasm:   ${b[k]}`);
           else ok = false;
         }
-        if (ok) explained.push(`${what}: last digits\n${lines.join('\n')}`);
+        if (ok) explained.push(`session ${i} (${s.program}):\n${lines.join('\n')}`);
         else unexplained.push(`${what}: transcripts differ`);
       }
     };
@@ -147,6 +151,7 @@ test(`pipe transcripts of ${sessions} random sessions: WebAssembly under node an
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
+  console.log(`# ${pages} pages; exit statuses: ${JSON.stringify(statuses)}`);
   if (explained.length) console.log(`# ${explained.length} sessions differ in last digits only:\n${explained.join('\n')}`);
   assert.deepEqual(unexplained, []);
 });
