@@ -81,7 +81,8 @@ describe('the canvas shows the native pictures', () => {
 test('the reader\'s copy is the text of the screen', async () => {
   const native = nativeRun(join(nativeDir, 'lines'), pages[3].session);
   const page = await play('lines', pages[3].session);
-  const text = await page.evaluate('document.getElementById("screen-text").textContent');
+  const text = await page.evaluate('[...document.getElementById("screen-text").children]' +
+    '.map((row) => row.textContent + "\\n").join("")');
   const lastPage = native.stdout.toString('utf8').split('\f\n').at(-2);
   assert.equal(text, lastPage);
   assert.equal(await page.evaluate('document.getElementById("screen-text").getAttribute("aria-live")'), 'polite');
