@@ -181,8 +181,10 @@ var Module = (function () {
   function stopped(line) {
     ended = true;
     document.getElementById('stopped-line').textContent = line.trim();
-    document.getElementById('stopped').hidden = false;
-    document.getElementById('restart').focus();
+    const dialog = document.getElementById('stopped');
+    dialog.hidden = false;
+    // the dialog itself, not its button: a key typed ahead does not start the program again
+    dialog.focus();
   }
 
   fit();
@@ -191,10 +193,13 @@ var Module = (function () {
   return {
     front: {
       present, waitKey, stopped,
+      // keys typed before an error stop do not take its line away
+      flushKeys: () => { queue.length = 0; },
       launcher: () => { ended = true; location.assign('index.html'); },
       still: params.has('still'),
       // the program waits for a key and has none queued (for tests)
       idle: () => queue.length === 0 && wake !== null,
+      ended: () => ended,
     },
     print: (s) => console.log(s),
     printErr: (s) => console.error(s),

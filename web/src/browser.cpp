@@ -51,6 +51,9 @@ EM_ASYNC_JS(void, js_launcher, (), {
 EM_JS(void, js_stopped, (const char* line), {
     Module.front.stopped(UTF8ToString(line));
 });
+EM_JS(void, js_flush_keys, (), {
+    Module.front.flushKeys();
+});
 // Tests ask for pictures that stand still: blinking text shown, no cursor.
 EM_JS(int, js_still, (), {
     return Module.front.still ? 1 : 0;
@@ -119,6 +122,7 @@ public:
     }
 
     void error_stop(const Machine& m) override {
+        js_flush_keys();
         wait_key(m);
         ended_ = true;
         js_stopped(m.row_text(m.row).c_str());

@@ -10,6 +10,7 @@ import { fileURLToPath } from 'node:url';
 import { launch } from './cdp.mjs';
 import { decodePng, differingPixels } from './png.mjs';
 import { serve } from './server.mjs';
+import { lastDigitDifferences, randomSession } from './random_sessions.mjs';
 import { expand, nativeRun } from './session.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -28,12 +29,17 @@ after(async () => {
 
 // A page of `program` after `session`, waiting for the next key. `still`: no blinking, so that the
 // canvas can be compared with the native pictures.
-async function play(program, session, { still = true, query = '' } = {}) {
+// `settled`: the session may end the program (an error stop), after which keys are not taken.
+async function play(program, session, { still = true, query = '', settled = false } = {}) {
   const page = await browser.newPage();
   await page.goto(`${site.url}${program}.html?${still ? 'still&' : ''}${query}`);
   await page.waitFor('window.webStats && webStats.frames > 0 && Module.front.idle()');
-  for (const k of expand(session)) await page.key(k);
-  await page.waitFor('Module.front.idle()');
+  for (const k of expand(session)) {
+    // past the end the keys would work the page's own buttons
+    if (settled && await page.evaluate('Module.front.ended()')) break;
+    await page.key(k);
+  }
+  await page.waitFor(settled ? 'Module.front.idle() || Module.front.ended()' : 'Module.front.idle()');
   return page;
 }
 
@@ -143,4 +149,26 @@ test('an idle page waits without computing', async () => {
     assert.ok(frames <= maxFrames, `${program}: ${frames} frames in 3 s`);
     assert.ok(busy(m1) - busy(m0) < 0.5, `${program}: busy ${(busy(m1) - busy(m0)).toFixed(3)} s of 3 s`);
   }
+});
+
+// Every calculator through the browser's waits (Asyncify): a random session for each, and its
+// transcript against the native --log of the same keys. "Выход" leaves for the launcher here, where
+// the native program stops with error 53: such sessions are left out.
+test('random sessions of all 32 calculators give the native transcripts', async () => {
+  const body = (log) => log.slice(log.indexOf('\n') + 1);
+  let played = 0;
+  for (let i = 0; i < 32; i++) {
+    const s = randomSession(i);
+    const native = nativeRun(join(nativeDir, s.program), s.keys, { log: true });
+    if (native.status === 53) continue;
+    const page = await play(s.program, s.keys, { settled: true });
+    const transcript = await page.evaluate('Module.UTF8ToString(Module._web_transcript())');
+    await page.call('Page.close').catch(() => {});
+    const lines = lastDigitDifferences(body(native.log), body(transcript));
+    assert.ok(lines, `session ${i} (${s.program}): the transcripts differ`);
+    if (lines.length) console.log(`# session ${i} (${s.program}) differs in last digits:\n${lines.join('\n')}`);
+    assert.deepEqual(page.errors, [], `session ${i}`);
+    played++;
+  }
+  assert.ok(played >= 24, `${played} sessions played`);
 });

@@ -13,6 +13,15 @@ const named = {
   Enter: { key: 'Enter', code: 'Enter', vk: 13, text: '\r', bytes: '\r' },
   Backspace: { key: 'Backspace', code: 'Backspace', vk: 8, bytes: '\x7f' },
   Esc: { key: 'Escape', code: 'Escape', vk: 27, bytes: '\x1b' },
+  Home: { key: 'Home', code: 'Home', vk: 36, bytes: '\x1b[H' },
+  End: { key: 'End', code: 'End', vk: 35, bytes: '\x1b[F' },
+  PgUp: { key: 'PageUp', code: 'PageUp', vk: 33, bytes: '\x1b[5~' },
+  PgDn: { key: 'PageDown', code: 'PageDown', vk: 34, bytes: '\x1b[6~' },
+  Insert: { key: 'Insert', code: 'Insert', vk: 45, bytes: '\x1b[2~' },
+  Delete: { key: 'Delete', code: 'Delete', vk: 46, bytes: '\x1b[3~' },
+  Tab: { key: 'Tab', code: 'Tab', vk: 9, bytes: '\t' },
+  F1: { key: 'F1', code: 'F1', vk: 112, bytes: '\x1bOP' },
+  F10: { key: 'F10', code: 'F10', vk: 121, bytes: '\x1b[21~' },
 };
 
 // A session: names of keys ('Down', 'Enter', ...) and strings typed character by character;
