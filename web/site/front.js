@@ -88,7 +88,9 @@ var Module = (function () {
     // a whole number of device pixels for each of the picture's
     const dpr = window.devicePixelRatio || 1;
     const box = stage.getBoundingClientRect();
-    const s = Math.max(1, Math.floor(Math.min(box.width * dpr / W, box.height * dpr / H)));
+    const fit = Math.min(box.width * dpr / W, box.height * dpr / H);
+    // a window too small for even one device pixel each: the whole picture, smaller
+    const s = fit >= 1 ? Math.floor(fit) : fit;
     canvas.style.width = (W * s / dpr) + 'px';
     canvas.style.height = (H * s / dpr) + 'px';
   }
