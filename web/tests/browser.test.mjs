@@ -1,6 +1,7 @@
 // Both programs in headless Chromium, served from a local server: the canvas shows the pixels of the
 // native pictures, keys reach the program, "Выход" goes back to the launcher, an error stop waits for a
-// key and offers a new start, an idle page does not compute, and the transcript is the --log one.
+// key and offers a new start, an idle page does not compute, the buttons save the picture and the
+// --log transcript, and every calculator gives the native transcripts through the browser's waits.
 //   node --test web/tests/browser.test.mjs   (SITE_DIR: the built site, NATIVE_DIR: the native programs)
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -80,8 +81,43 @@ describe('the canvas shows the native pictures', () => {
       const shot = await screenshot(page);
       assert.equal(differingPixels(shot, expected, 2), 0, `screenshot ${shot.width}x${shot.height}`);
       assert.deepEqual(page.errors, []);
+      // nothing from elsewhere
+      assert.deepEqual(page.requests.filter((u) => !u.startsWith(site.url) && !/^(data|blob):/.test(u)), []);
     });
   }
+});
+
+// What a button saves, caught on its way to the download.
+async function saved(page, button) {
+  const r = await page.evaluate(`new Promise((resolve) => {
+    HTMLAnchorElement.prototype.click = function () {
+      const name = this.download;
+      fetch(this.href).then((r) => r.arrayBuffer()).then((b) => {
+        const bytes = new Uint8Array(b);
+        let s = '';
+        for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+        resolve(JSON.stringify({ name, data: btoa(s) }));
+      });
+    };
+    document.getElementById('${button}').click();
+  })`);
+  const { name, data } = JSON.parse(r);
+  return { name, data: Buffer.from(data, 'base64') };
+}
+
+// The transcript is the --log file of the same session, the page on the screen its last page.
+test('the buttons save the still picture and the transcript', async () => {
+  const native = nativeRun(join(nativeDir, 'lines'), pages[3].session, { png: true, log: true });
+  const page = await play('lines', pages[3].session, { still: false });
+  const png = await saved(page, 'save-png');
+  assert.match(png.name, /^screen-\d{8}-\d{6}-\d{3}\.png$/);
+  // blinking on the page, but the picture is the still one: no cursor, blinking text shown
+  assert.equal(differingPixels(decodePng(png.data), decodePng(native.lastPng)), 0);
+  const log = await saved(page, 'save-log');
+  assert.match(log.name, /^lines-\d{8}-\d{6}\.txt$/);
+  assert.match(log.data.toString('utf8'), /^lines \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\n/);
+  const body = (text) => text.slice(text.indexOf('\n') + 1);
+  assert.equal(body(log.data.toString('utf8')), body(native.log));
 });
 
 test('the reader\'s copy is the text of the screen', async () => {
@@ -92,16 +128,6 @@ test('the reader\'s copy is the text of the screen', async () => {
   const lastPage = native.stdout.toString('utf8').split('\f\n').at(-2);
   assert.equal(text, lastPage);
   assert.equal(await page.evaluate('document.getElementById("screen-text").getAttribute("aria-live")'), 'polite');
-});
-
-test('the transcript is the --log file of the same session', async () => {
-  const session = pages[3].session;
-  const native = nativeRun(join(nativeDir, 'lines'), session, { log: true });
-  const page = await play('lines', session);
-  const transcript = await page.evaluate('Module.UTF8ToString(Module._web_transcript())');
-  const body = (log) => log.slice(log.indexOf('\n') + 1);  // past the heading with the date and time
-  assert.match(transcript, /^lines \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\n/);
-  assert.equal(body(transcript), body(native.log));
 });
 
 test('"Выход" returns to the launcher page', async () => {

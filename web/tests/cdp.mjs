@@ -74,17 +74,19 @@ export async function launch({ width = 1300, height = 900 } = {}) {
     const call = (method, params) => send(method, params, sessionId);
     await call('Page.enable');
     await call('Runtime.enable');
+    await call('Network.enable');
     await call('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
-    const errors = [];
+    const errors = [], requests = [];
     listeners.add((msg) => {
       if (msg.sessionId !== sessionId) return;
+      if (msg.method === 'Network.requestWillBeSent') requests.push(msg.params.request.url);
       if (msg.method === 'Runtime.exceptionThrown') errors.push(msg.params.exceptionDetails.text +
         ' ' + (msg.params.exceptionDetails.exception?.description || ''));
       if (msg.method === 'Runtime.consoleAPICalled' && msg.params.type === 'error')
         errors.push(msg.params.args.map((a) => a.value ?? a.description).join(' '));
     });
     const page = {
-      call, errors,
+      call, errors, requests,
       async evaluate(expression) {
         const r = await call('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
         if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.exception?.description || r.exceptionDetails.text}`);
