@@ -7,12 +7,14 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { closeSync, mkdtempSync, openSync, rmSync, writeFileSync } from 'node:fs';
+import { closeSync, mkdirSync, mkdtempSync, openSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { decodePng, differingPixels } from './png.mjs';
 import { lastDigitDifferences, randomSession } from './random_sessions.mjs';
+import { bytes } from './session.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const nativeDir = process.env.NATIVE_DIR || join(root, 'build/bin');
@@ -73,4 +75,28 @@ test(`pipe transcripts of ${sessions} random sessions: WebAssembly under node an
   console.log(`# ${pages} pages; exit statuses: ${JSON.stringify(statuses)}`);
   if (explained.length) console.log(`# ${explained.length} sessions differ in last digits only:\n${explained.join('\n')}`);
   assert.deepEqual(unexplained, []);
+});
+
+// The pictures of --png come from the same renderer, and this build writes them without the PNG
+// library: every page of a session with a plot, a result and a menu, against the native files.
+test('--png writes the native pictures', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'web-parity-png-'));
+  try {
+    const input = join(dir, 'keys');
+    writeFileSync(input, bytes([['Down', 8], 'Enter', 'x', '1', 'Enter', '3.5', 'Enter', '1E9', 'Enter', '0.001', 'Enter',
+                                '2.2', 'Enter', '0', 'Enter']));
+    for (const side of ['native', 'wasm']) mkdirSync(join(dir, side));
+    await run(join(nativeDir, 'lines'), ['--png', join(dir, 'native')], input);
+    const wasm = await run(process.execPath, ['--no-experimental-fetch', join(nodeDir, 'lines.js'), '--png', join(dir, 'wasm')], input);
+    assert.equal(wasm.status, 0, wasm.stderr);
+    const pages = readdirSync(join(dir, 'native')).sort();
+    assert.ok(pages.length >= 3, pages.join(' '));
+    assert.deepEqual(readdirSync(join(dir, 'wasm')).sort(), pages);
+    for (const page of pages) {
+      const a = decodePng(readFileSync(join(dir, 'native', page))), b = decodePng(readFileSync(join(dir, 'wasm', page)));
+      assert.equal(differingPixels(b, a), 0, page);
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 });
