@@ -13,7 +13,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { decodePng, differingPixels } from './png.mjs';
-import { lastDigitDifferences, randomSession } from './random_sessions.mjs';
+import { lastDigitDifferences, lastDigitsOnly, randomSession } from './random_sessions.mjs';
 import { bytes } from './session.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -40,6 +40,22 @@ function run(cmd, args, inputFile) {
     });
   });
 }
+
+// What passes for a last-digit difference: each number within 1e-13 of itself, the parts of a complex
+// number within 1e-13 of the larger part; the text and the whole numbers exactly.
+test('last-digit differences and others', () => {
+  const cases = [
+    ['V3= 3.576855244082893  B', 'V3= 3.576855244082894  B', true],
+    ['X( 3 )=-3.225806451612906E+304 +J* 0', 'X( 3 )=-3.225806451612901E+304 +J* 0', true],
+    ['X( 1 )= 3.765499789223256E-183 +J* 4E-153', 'X( 1 )=-6.317460331175305E-176 +J* 4E-153', true],
+    ['X( 2 )= 3.7E-183 +J*-4E-153', 'X( 2 )=-6.3E-176 +J*-4E-153', true],
+    ['X( 1 )= 1.5 +J* 4', 'X( 1 )= 1.6 +J* 4', false],
+    ['f= 1000  A= 1E-20', 'f= 1000  A= 2E-20', false],  // not parts of one number
+    ['X( 1 )= 1 +J* 4', 'X( 2 )= 1 +J* 4', false],
+    ['Z= 50 Ом', 'Z= 50 кОм', false],
+  ];
+  for (const [a, b, same] of cases) assert.equal(lastDigitsOnly(a, b), same, `${a} | ${b}`);
+});
 
 test(`pipe transcripts of ${sessions} random sessions: WebAssembly under node and native`, async () => {
   const dir = mkdtempSync(join(tmpdir(), 'web-parity-'));

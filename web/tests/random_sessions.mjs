@@ -64,18 +64,35 @@ export function randomSession(i, seed = 20n) {
   return { program, keys, bytes: bytes(keys) };
 }
 
-const number = /[-+]?(?:\d+\.?\d*|\.\d+)(?:E[-+]?\d+)?/g;
+// free format writes a blank where a positive number has no sign
+const num = String.raw`[-+ ]?(?:\d+\.?\d*|\.\d+)(?:E[-+]?\d+)?`;
+const number = new RegExp(num, 'g');
+const complex = new RegExp(String.raw`(${num})\s*\+J\*(${num})`, 'g');
+
+// The size each number of a line is measured against: itself, or for the parts of a complex number
+// "a +J* b" the larger part (a part far smaller than the other is rounding noise of the whole).
+function scales(line) {
+  const found = [...line.matchAll(number)];
+  const scale = found.map((m) => Math.abs(Number(m[0])));
+  const at = new Map(found.map((m, k) => [m.index, k]));
+  for (const c of line.matchAll(complex)) {
+    const re = at.get(c.index), im = at.get(c.index + c[0].length - c[2].length);
+    if (re === undefined || im === undefined) continue;
+    scale[re] = scale[im] = Math.max(scale[re], scale[im]);
+  }
+  return scale;
+}
 
 // Whether two lines differ only in the last digits of their numbers (relative 1e-13).
 export function lastDigitsOnly(a, b) {
   if (a.replace(number, '#') !== b.replace(number, '#')) return false;
   const x = a.match(number) || [], y = b.match(number) || [];
+  const sx = scales(a), sy = scales(b);
   return x.every((v, k) => {
     const p = Number(v), q = Number(y[k]);
-    return p === q || Math.abs(p - q) <= 1e-13 * Math.max(Math.abs(p), Math.abs(q));
+    return p === q || Math.abs(p - q) <= 1e-13 * Math.max(sx[k], sy[k]);
   });
 }
-
 
 // The lines where two transcripts differ, if they differ only in last digits; null if they differ more.
 export function lastDigitDifferences(a, b) {
