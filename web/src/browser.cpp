@@ -24,6 +24,7 @@
 #include "shell/menu.hpp"
 #include "shell/render.hpp"
 #include "shell/session_log.hpp"
+#include "shell/write_failure.hpp"
 
 namespace {
 
@@ -207,10 +208,17 @@ int run_main(const Program& p, int, char**) {
     console = std::make_unique<Console>(*dev);
     Console& con = *console;
     int code = 0;
+    std::optional<WriteFailed> failed;
     try {
         run_menu(con, p);
     } catch (const Fault& f) {
         code = f.code;
+    } catch (const WriteFailed& f) {
+        failed = f;  // the transcript, in the page's memory: nothing to show but the reason
+    }
+    if (failed) {
+        js_stopped(write_failure_text(*failed).c_str());
+        return kExitIoError;
     }
     // Outside the handler: the stop waits for a key, and the wait suspends the program.
     con.error_stop(code);

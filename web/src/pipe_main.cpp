@@ -5,6 +5,7 @@
 #include "shell/menu.hpp"
 #include "shell/options.hpp"
 #include "shell/pipe.hpp"
+#include "shell/write_failure.hpp"
 
 int run_main(const Program& p, int argc, char** argv) {
     const ParsedOptions parsed = parse_options(argc, argv);
@@ -17,12 +18,18 @@ int run_main(const Program& p, int argc, char** argv) {
     std::unique_ptr<Device> dev = make_pipe_device(pipe_opt);
     Console con(*dev);
     try {
-        run_menu(con, p);
-    } catch (const Fault& f) {
-        con.error_stop(f.code);
-        return f.code;
-    } catch (const InputEnded&) {
-        dev->page_done(con.machine());
-        return 0;
+        try {
+            run_menu(con, p);
+        } catch (const Fault& f) {
+            con.error_stop(f.code);
+            return f.code;
+        } catch (const InputEnded&) {
+            dev->page_done(con.machine());
+            return 0;
+        }
+    } catch (const WriteFailed& f) {
+        std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(p.name.size()), p.name.data(),
+                     write_failure_text(f).c_str());
+        return kExitIoError;
     }
 }
