@@ -28,6 +28,7 @@ void Console::cls() {
     page_done();
     m_.cells.fill(Cell{U' ', static_cast<std::uint8_t>(m_.fg), static_cast<std::uint8_t>(m_.bg)});
     if (m_.mode == Mode::Plot) plot_clear(m_);
+    m_.history.clear();
     m_.row = 1;
     m_.col = 1;
     m_.wrap_pending = false;
@@ -55,6 +56,12 @@ void Console::locate(Real row, Real col) {
 }
 
 void Console::scroll() {
+    History::Row top;
+    top.width = m_.width();
+    for (int c = 1; c <= kCols; ++c) top.cells[static_cast<std::size_t>(c - 1)] = m_.cell(1, c);
+    if (m_.mode == Mode::Plot)
+        top.band.assign(m_.plot.px.begin(), m_.plot.px.begin() + 8 * kPlotW);
+    m_.history.push(std::move(top));
     for (int r = 1; r < kRows; ++r)
         for (int c = 1; c <= kCols; ++c) m_.cell(r, c) = m_.cell(r + 1, c);
     for (int c = 1; c <= kCols; ++c)

@@ -13,6 +13,7 @@
 #include "shell/messages.hpp"
 #include "shell/options.hpp"
 #include "shell/output_dir.hpp"
+#include "shell/page_pictures.hpp"
 #include "shell/pipe.hpp"
 #include "shell/session_log.hpp"
 #include "shell/terminal.hpp"
@@ -143,11 +144,15 @@ int run_main(const Program& p, int argc, char** argv) {
     std::optional<WriteFailed> failed;
     int status = 0;
     try {
-        if (log_fd >= 0)
-            dev = std::make_unique<SessionLog>(std::move(dev), log_fd, p.name,
-                                               session_heading(p.name, std::time(nullptr)), opt.log_file);
+        if (!pipe && !opt.png_dir.empty()) dev = with_page_pictures(std::move(dev), opt.png_dir, opt.png_all);
+        if (log_fd >= 0) {
+            auto log = std::make_unique<SessionLog>(std::move(dev), log_fd, p.name,
+                                                    session_heading(p.name, std::time(nullptr)), opt.log_file);
+            log->pictures_beside(opt.log_file);
+            dev = std::move(log);
+        }
         Console con(*dev);
-        status = play(con, *dev, p, pipe || log_fd >= 0);
+        status = play(con, *dev, p, pipe || log_fd >= 0 || !opt.png_dir.empty());
     } catch (const WriteFailed& f) {
         failed = f;
     }

@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class Opt { Help, Version, Png, Log, Color, Window, Colors, Graphics };
+enum class Opt { Help, Version, Png, PngAll, Log, Color, Window, Colors, Graphics };
 enum class Arg { None, Required, Optional };
 
 struct LongOption {
@@ -26,6 +26,7 @@ constexpr LongOption kLongOptions[] = {
     {"help", Opt::Help, Arg::None, ""},
     {"version", Opt::Version, Arg::None, ""},
     {"png", Opt::Png, Arg::Required, N_("option '%s' needs a directory")},
+    {"png-all", Opt::PngAll, Arg::Required, N_("option '%s' needs a directory")},
     {"log", Opt::Log, Arg::Required, N_("option '%s' needs a file name")},
     {"color", Opt::Color, Arg::Optional, ""},
     {"window", Opt::Window, Arg::None, ""},
@@ -113,15 +114,23 @@ constexpr const char* kHelpBody[] = {
        "                   deletes, Esc clears the line; what is not a number reads\n"
        "                   as 0\n"
        "  in a plot        any key, or the answer 0 where a scale is asked for\n"
+       "  Shift-PgUp, Shift-PgDn, mouse wheel\n"
+       "                   look back at the rows that scrolled off the screen; any\n"
+       "                   other key returns to the screen and counts as usual\n"
        "  Ctrl-C           end the program\n"),
     N_("When standard input is not a terminal (pipe mode) its bytes are the keys\n"
        "(CR or LF is Enter, terminal escape sequences are the cursor keys) and every\n"
-       "page is written to standard output as 25 lines of text and a line holding a\n"
-       "form feed; the last page when the input ends.\n"),
+       "page is written to standard output as the rows that scrolled off it, its 25\n"
+       "lines of text and a line holding a form feed; the last page when the input\n"
+       "ends.\n"),
     N_("Options:\n"
-       "  --png DIR        pipe mode: also write the pages as DIR/page-NNNN.png\n"
+       "  --png DIR        also write each plot page as DIR/page-NNNN.png (NNNN: the\n"
+       "                   page's number), taken when the plot is complete; in pipe\n"
+       "                   mode every page\n"
+       "  --png-all DIR    the same for every page, text pages too\n"
        "  --window         show the screen in a window of its own instead of the\n"
-       "                   terminal (where built with SDL2); F12 saves the picture\n"
+       "                   terminal (where built with SDL2); F12 saves the picture,\n"
+       "                   Ctrl-Shift-C copies the screen's text\n"
        "  --color[=WHEN]   colours on the terminal: auto (the default: colours unless\n"
        "                   NO_COLOR is set), always, never; without colours the\n"
        "                   highlighted line shows in reverse video\n"
@@ -132,7 +141,8 @@ constexpr const char* kHelpBody[] = {
        "                   where the terminal shows kitty images or sixels, else\n"
        "                   braille dots), sixel, kitty, braille, blocks (half blocks)\n"
        "  --log FILE       append every page shown to FILE, written as in pipe mode,\n"
-       "                   after a line with the program's name, date and time\n"
+       "                   after a line with the program's name, date and time;\n"
+       "                   plot pages also as FILE-0001.png, FILE-0002.png, ...\n"
        "  -h, --help       show this help and exit\n"
        "  -V, --version    show the version and exit\n"),
     N_("Environment:\n"
@@ -199,7 +209,14 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
         switch (option->opt) {
             case Opt::Help: r.action = ParsedOptions::Action::Help; return r;
             case Opt::Version: r.action = ParsedOptions::Action::Version; return r;
-            case Opt::Png: r.options.png_dir = *value; break;
+            case Opt::Png:
+                r.options.png_dir = *value;
+                r.options.png_all = false;
+                break;
+            case Opt::PngAll:
+                r.options.png_dir = *value;
+                r.options.png_all = true;
+                break;
             case Opt::Log: r.options.log_file = *value; break;
             case Opt::Window: r.options.window = true; break;
             case Opt::Colors: {

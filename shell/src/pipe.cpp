@@ -3,19 +3,24 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "shell/keys.hpp"
-#include "shell/render.hpp"
+#include "shell/page_pictures.hpp"
+#include "shell/transcript.hpp"
 #include "shell/write_failure.hpp"
 
 namespace {
 
 class PipeDevice : public Device {
 public:
-    PipeDevice(PipeOptions o, int in, int out) : opt_(std::move(o)), in_(in), out_(out) {}
+    PipeDevice(PipeOptions o, int in, int out)
+        : opt_(std::move(o)),
+          in_(in),
+          out_(out),
+          pictures_([dir = opt_.png_dir](int page, int) { return page_picture_path(dir, page); }, true) {}
 
-    Key wait_key(const Machine&) override {
+    Key wait_key(const Machine& m) override {
+        if (!opt_.png_dir.empty()) pictures_.waiting(m);
         for (;;) {
             if (auto k = dec_.next(eof_)) return *k;
             if (eof_) throw InputEnded{};
@@ -27,15 +32,8 @@ public:
     }
     void pause(const Machine&, double) override {}
     void page_done(const Machine& m) override {
-        ++pages_;
-        if (!write_fully(out_, m.page_text() + "\f\n")) throw WriteFailed{"standard output", errno};
-        if (!opt_.png_dir.empty()) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/page-%04d.png", pages_);
-            const std::string path = opt_.png_dir + name;
-            errno = 0;
-            if (!write_png(render(m), path)) throw WriteFailed{"the picture '" + path + "'", errno};
-        }
+        if (!write_fully(out_, transcript_.page(m))) throw WriteFailed{"standard output", errno};
+        if (!opt_.png_dir.empty()) pictures_.done(m);
     }
     void exec(const Machine&, const std::string& path) override {
         const std::string base = path.substr(path.find_last_of('/') + 1);
@@ -49,7 +47,8 @@ private:
     int in_, out_;
     KeyDecoder dec_;
     bool eof_ = false;
-    int pages_ = 0;
+    Transcript transcript_;
+    PagePictures pictures_;  // with --png: every page, plot pages as soon as they are complete
 };
 
 }  // namespace

@@ -146,6 +146,7 @@ void Plot::enter() {
     m.fg = 7;
     m.bg = 0;
     m.cells.fill(Cell{});
+    m.history.clear();
     m.row = m.col = 1;
     m.wrap_pending = false;
 }
@@ -159,6 +160,7 @@ void Plot::exit() {
     m.fg = 7;
     m.bg = 0;
     m.cells.fill(Cell{});
+    m.history.clear();
     m.row = m.col = 1;
     m.wrap_pending = false;
 }

@@ -72,3 +72,17 @@ std::string Machine::page_text() const {
     }
     return s;
 }
+
+std::string History::Row::text() const {
+    int last = width;
+    while (last >= 1 && cells[static_cast<std::size_t>(last - 1)].ch == U' ') --last;
+    std::string s;
+    for (int c = 0; c < last; ++c) s += utf8(cells[static_cast<std::size_t>(c)].ch);
+    return s;
+}
+
+void History::push(Row row) {
+    rows.push_back(std::move(row));
+    ++end;
+    if (rows.size() > kLimit) rows.pop_front();
+}

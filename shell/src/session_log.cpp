@@ -1,6 +1,7 @@
 #include "shell/session_log.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,9 +70,34 @@ SessionLog::~SessionLog() {
         std::fprintf(stderr, "%s: %s\n", program_.c_str(), write_failure_text(WriteFailed{name_, error_}).c_str());
 }
 
+std::string picture_line(const std::string& file_name) { return "[picture: " + file_name + "]"; }
+
+void SessionLog::pictures_beside(const std::string& log_path) {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
+    pictures_ = std::make_unique<PagePictures>(
+        [log_path](int, int picture) {
+            char suffix[16];
+            std::snprintf(suffix, sizeof suffix, "-%04d.png", picture);
+            return log_path + suffix;
+        },
+        false);
+}
+
+std::string SessionLog::picture_of(const Machine& m, bool may_throw) {
+    if (!pictures_) return "";
+    std::string path;
+    try {
+        path = pictures_->done(m);
+    } catch (const WriteFailed&) {
+        if (may_throw) throw;
+    }
+    return path.empty() ? "" : picture_line(path.substr(path.find_last_of('/') + 1)) + "\n";
+}
+
 void SessionLog::write_page(const Machine& m, bool may_throw) {
     if (error_ != 0) return;  // after a failure nothing more goes to the file
-    if (write_fully(fd_, m.page_text() + "\f\n")) return;
+    if (write_fully(fd_, picture_of(m, may_throw) + transcript_.page(m))) return;
     error_ = errno;
     if (!may_throw) return;
     thrown_ = true;
@@ -87,6 +113,7 @@ void SessionLog::at_exit() {
 
 Key SessionLog::wait_key(const Machine& m) {
     seen(m);
+    if (pictures_) pictures_->waiting(m);
     return inner_->wait_key(m);
 }
 

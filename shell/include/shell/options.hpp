@@ -10,7 +10,8 @@
 enum class ColorWhen { Auto, Always, Never };
 
 struct Options {
-    std::string png_dir;   // --png DIR: plot pages of pipe mode also as PNG
+    std::string png_dir;   // --png DIR: plot pages also as PNG (in pipe mode every page)
+    bool png_all = false;  // --png-all DIR: every page also as PNG, in every front-end
     std::string log_file;  // --log FILE: append every page shown to FILE
     ColorWhen color = ColorWhen::Auto;
     bool window = false;   // --window: a window of its own instead of the terminal

@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <vector>
 
 inline constexpr int kRows = 25;
 inline constexpr int kCols = 80;
@@ -42,6 +44,27 @@ inline constexpr std::array<std::uint32_t, 16> kTextRgb = {
 // The text colour number (0-15) that plot colour c (0-3) shows as.
 int plot_colour(const PlotScreen& p, int c);
 
+// The rows that scrolled off the top of the screen, oldest first: what the user saw stays there until
+// the program clears the screen. Bounded: past kLimit rows the oldest go.
+struct History {
+    static constexpr std::size_t kLimit = 10000;
+    struct Row {
+        std::array<Cell, kCols> cells{};
+        int width = kCols;               // 40 for a row of the plot screen's text grid
+        std::vector<std::uint8_t> band;  // on the plot screen: the row's 8 pixel lines
+        std::string text() const;        // as UTF-8, trailing blanks removed
+    };
+    std::deque<Row> rows;
+    std::uint64_t end = 0;    // rows scrolled off since the program started: the number after the newest
+    std::uint64_t start = 0;  // `end` when the screen was last cleared; older rows were another page's
+    std::uint64_t first() const { return end - rows.size(); }  // the number of the oldest row kept
+    void push(Row row);
+    void clear() {
+        rows.clear();
+        start = end;
+    }
+};
+
 struct Machine {
     std::array<Cell, kRows * kCols> cells{};
     int row = 1, col = 1;       // the cursor, counted from 1
@@ -50,6 +73,7 @@ struct Machine {
     Mode mode = Mode::Text;
     PlotScreen plot;
     bool dirty = false;         // something was written since the page was last cleared
+    History history;
 
     Cell& cell(int r, int c) { return cells[static_cast<std::size_t>((r - 1) * kCols + (c - 1))]; }
     const Cell& cell(int r, int c) const {

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "shell/device.hpp"
+#include "shell/page_pictures.hpp"
+#include "shell/transcript.hpp"
 
 // Opens `path` for appending, creating it with mode 0666 less the umask; -1 with errno on failure
 // (ENXIO: a FIFO that no program reads).
@@ -35,6 +37,10 @@ public:
     // The page with the error line is the last one.
     void error_stop(const Machine& m) override;
 
+    // Every plot page also as a picture beside the log, `log_path`-0001.png, -0002.png, ...; the page's
+    // record in the log starts with a line that names it. Only for a log that is a regular file.
+    void pictures_beside(const std::string& log_path);
+
     // The error of the first write that failed, 0 if none.
     int error() const { return error_; }
 
@@ -42,6 +48,7 @@ private:
     static void at_exit();
     void seen(const Machine& m) { last_ = &m; }
     void write_page(const Machine& m, bool may_throw = true);
+    std::string picture_of(const Machine& m, bool may_throw);
 
     std::unique_ptr<Device> inner_;
     int fd_;
@@ -53,4 +60,9 @@ private:
     // page on the screen then is the last one.
     const Machine* last_ = nullptr;
     bool ended_ = false;
+    Transcript transcript_;
+    std::unique_ptr<PagePictures> pictures_;
 };
+
+// The line of a log record that names the picture of its page.
+std::string picture_line(const std::string& file_name);
