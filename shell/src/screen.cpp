@@ -86,3 +86,10 @@ void History::push(Row row) {
     ++end;
     if (rows.size() > kLimit) rows.pop_front();
 }
+
+std::string screen_text(const Machine& m) {
+    std::string s;
+    for (int r = 1; r <= kRows; ++r) s += m.row_text(r) + "\n";
+    while (!s.empty() && s.back() == '\n') s.pop_back();
+    return s;
+}

@@ -22,12 +22,15 @@
 #include <cwchar>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
 // The curses macros (erase, move, refresh ...) stay out of the rest of the code.
 #define NCURSES_NOMACROS
 #include <ncursesw/curses.h>
+
+#include "shell/scrollback.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -196,12 +199,22 @@ std::optional<Key> key_of(int status, wint_t wc) {
             case KEY_RIGHT: case KEY_SRIGHT: return keys::Right;
             case KEY_HOME: case KEY_SHOME: case KEY_A1: case KEY_FIND: return keys::Home;
             case KEY_END: case KEY_SEND: case KEY_C1: case KEY_SELECT: case KEY_LL: return keys::End;
-            case KEY_PPAGE: case KEY_SPREVIOUS: case KEY_A3: return keys::PgUp;
-            case KEY_NPAGE: case KEY_SNEXT: case KEY_C3: return keys::PgDn;
+            case KEY_PPAGE: case KEY_A3: return keys::PgUp;
+            case KEY_NPAGE: case KEY_C3: return keys::PgDn;
+            // Shift+PgUp and Shift+PgDn look back through the history
+            case KEY_SPREVIOUS: return scroll_keys::PageBack;
+            case KEY_SNEXT: return scroll_keys::PageForward;
             case KEY_IC: case KEY_SIC: return keys::Insert;
             case KEY_DC: case KEY_SDC: return keys::Delete;
             case KEY_B2: return Key::ext(76);  // the keypad's centre key
             case KEY_BTAB: return Key::ext(15);
+            case KEY_MOUSE: {
+                MEVENT e{};
+                if (::getmouse(&e) != OK) return std::nullopt;
+                if (e.bstate & BUTTON4_PRESSED) return scroll_keys::WheelBack;
+                if (e.bstate & BUTTON5_PRESSED) return scroll_keys::WheelForward;
+                return std::nullopt;
+            }
             case KEY_ENTER: return keys::Enter;
             case KEY_BACKSPACE: return keys::Backspace;
             default: break;
@@ -288,6 +301,7 @@ private:
     short next_pair_ = 1;
     bool suspended_ = false;  // endwin has handed the terminal back (launcher, error stop)
     bool ended_ = false;      // the error stop has been shown: nothing more to draw
+    Scrollback scrollback_;
 
     // The last frame written, at terminal positions; valid_ false forces a full repaint.
     term::Frame shown_{};
@@ -376,6 +390,14 @@ bool TerminalDevice::start() {
         modes.c_lflag |= NOFLSH;
         ::tcsetattr(tty, TCSANOW, &modes);
         ::def_prog_mode();
+    }
+    // Shift+PgUp and Shift+PgDn as xterm sends them, where the terminal type does not say
+    if (::key_defined("\033[5;2~") == 0) ::define_key("\033[5;2~", KEY_SPREVIOUS);
+    if (::key_defined("\033[6;2~") == 0) ::define_key("\033[6;2~", KEY_SNEXT);
+    // The wheel only: the terminal's own selection keeps working with Shift.
+    if (::mousemask(BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr) != 0) {
+        ::mouseinterval(0);
+        signals::set_reset(reset + "\033[?1000l\033[?1006l");
     }
     if (opt_.colour && ::has_colors()) {
         ::start_color();
@@ -577,11 +599,13 @@ void TerminalDevice::show_image(const Machine& m, TermGraphics mode) {
     image_px_ = std::move(p);
 }
 
-void TerminalDevice::present(const Machine& m) {
+void TerminalDevice::present(const Machine& live) {
     // Stopped and continued while computing: the handler gave the terminal back behind curses' back.
     const bool continued = signals::take_continued();
     if (ended_ || screen_ == nullptr) return;
     if (continued) suspend();
+    const Machine& m = scrollback_.view(live);
+    const bool back = scrollback_.offset() > 0;
     signals::set_busy(true);
     resume();
     int rows = 0, cols = 0;
@@ -626,7 +650,7 @@ void TerminalDevice::present(const Machine& m) {
 
     // The hardware cursor stands where the next character goes; the plot screen has none.
     const int cy = m.row - 1 - v.top, cx = cursor_col - 1 - v.left;
-    const int want = !plot && cy >= 0 && cy < v.rows && cx >= 0 && cx < w ? 1 : 0;
+    const int want = !plot && !back && cy >= 0 && cy < v.rows && cx >= 0 && cx < w ? 1 : 0;
     if (want != cursor_) {
         if (::curs_set(want) != ERR) cursor_ = want;
     }
@@ -730,7 +754,15 @@ Key TerminalDevice::wait_key(const Machine& m) {
             present(m);
             continue;
         }
-        if (auto k = key_of(status, wc)) return *k;
+        const auto k = key_of(status, wc);
+        if (!k) continue;
+        const bool back = scrollback_.offset() > 0;
+        if (scrollback_.handle(m, *k)) {
+            present(m);
+            continue;
+        }
+        if (back) present(m);  // the screen itself again before the key is handled
+        return *k;
     }
 }
 

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "shell/render.hpp"
+#include "shell/scrollback.hpp"
 
 namespace {
 
@@ -112,6 +113,7 @@ private:
     int next_change(const Machine& m) const;
     void handle(const SDL_Event& e, const Machine& m);
     void screenshot(const Machine& m);
+    void copy_text(const Machine& m);
     [[noreturn]] void closed();
 
     SDL_Window* win_ = nullptr;
@@ -123,6 +125,7 @@ private:
     bool valid_ = false;   // false: the whole window needs drawing, whatever shown_ says
     int surface_w_ = 0, surface_h_ = 0;
     std::deque<Key> keys_;    // keys pressed and not yet taken
+    Scrollback scrollback_;
 };
 
 bool WindowDevice::open() {
@@ -178,17 +181,23 @@ void WindowDevice::closed() {
 // The picture goes straight into the window's own pixels, scaled by the largest whole number that
 // fits and centred; a change of the picture (a blink, a typed character) redraws only the rectangle
 // that changed.
-void WindowDevice::present(const Machine& m) {
+void WindowDevice::present(const Machine& live) {
     if (!open()) return;
+    const Machine& m = scrollback_.view(live);
     if (!same_picture(m, model_)) {
-        model_ = m;
+        // the screen only: the history stays with the program's machine
+        model_.mode = m.mode;
+        model_.cells = m.cells;
+        model_.plot = m.plot;
+        model_.row = m.row;
+        model_.col = m.col;
         for (auto& row : pictures_)
             for (auto& p : row) p.reset();
     }
     const Uint64 t = SDL_GetTicks64();
     BlinkPhase phase;
     phase.text = (t / kTextBlinkMs) % 2 == 0;
-    phase.cursor = m.mode == Mode::Text && (t / kCursorMs) % 2 == 0;
+    phase.cursor = m.mode == Mode::Text && scrollback_.offset() == 0 && (t / kCursorMs) % 2 == 0;
     std::optional<Image>& picture = pictures_[phase.text][phase.cursor];
     if (!picture) picture = render(m, phase);
 
@@ -272,13 +281,27 @@ void WindowDevice::handle(const SDL_Event& e, const Machine& m) {
                 default: break;
             }
             break;
-        case SDL_KEYDOWN:
-            if (e.key.keysym.scancode == SDL_SCANCODE_F12) {
+        case SDL_KEYDOWN: {
+            const SDL_Keysym& pressed = e.key.keysym;
+            const bool shift = (pressed.mod & KMOD_SHIFT) != 0, ctrl = (pressed.mod & KMOD_CTRL) != 0;
+            if (pressed.scancode == SDL_SCANCODE_F12) {
                 if (!e.key.repeat) screenshot(m);
+            } else if (ctrl && shift && pressed.sym == SDLK_c) {
+                if (!e.key.repeat) copy_text(m);
+            } else if (shift && pressed.scancode == SDL_SCANCODE_PAGEUP) {
+                keys_.push_back(scroll_keys::PageBack);
+            } else if (shift && pressed.scancode == SDL_SCANCODE_PAGEDOWN) {
+                keys_.push_back(scroll_keys::PageForward);
             } else if (auto k = extended_key(e.key.keysym)) {
                 keys_.push_back(*k);
             }
             break;
+        }
+        case SDL_MOUSEWHEEL: {
+            const int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            if (y != 0) keys_.push_back(y > 0 ? scroll_keys::WheelBack : scroll_keys::WheelForward);
+            break;
+        }
         case SDL_TEXTINPUT:
             for (char32_t c : from_utf8(e.text.text))
                 if (c >= 0x20 && c != 0x7F) keys_.push_back(Key::chr(c));
@@ -294,11 +317,22 @@ void WindowDevice::screenshot(const Machine& m) {
     else std::fprintf(stderr, "%s: cannot write %s\n", program_invocation_short_name, path.c_str());
 }
 
+// The text of the picture in the window, as terminals copy it: one line a row, trailing blanks
+// and blank rows at the end left out.
+void WindowDevice::copy_text(const Machine& m) {
+    const std::string text = screen_text(scrollback_.view(m));
+    if (SDL_SetClipboardText(text.c_str()) != 0)
+        std::fprintf(stderr, "%s: cannot copy the screen: %s\n", program_invocation_short_name, SDL_GetError());
+}
+
 Key WindowDevice::wait_key(const Machine& m) {
     for (;;) {
         if (!keys_.empty()) {
             const Key k = keys_.front();
             keys_.pop_front();
+            const bool back = scrollback_.offset() > 0;
+            if (scrollback_.handle(m, k)) continue;
+            if (back) present(m);  // the screen itself again before the key is handled
             return k;
         }
         present(m);

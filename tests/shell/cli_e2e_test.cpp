@@ -254,7 +254,7 @@ TEST(CommandLine, ManualPagesRenderWithoutWarningsAndDescribeEveryOption) {
         const std::string manual =
             run(dir, "/usr/bin/env", "LC_ALL=C.UTF-8 MANWIDTH=80 man -l '" + page.string() + "'").out;
         const std::string help = run(dir, bin, "--help").out;
-        const std::regex option(R"(^  ((?:-[a-zA-Z], )?--[a-z]+))");
+        const std::regex option(R"(^  ((?:-[a-zA-Z], )?--[a-z-]+))");
         int options = 0;
         std::stringstream lines(help);
         for (std::string line; std::getline(lines, line);) {
@@ -263,6 +263,6 @@ TEST(CommandLine, ManualPagesRenderWithoutWarningsAndDescribeEveryOption) {
             ++options;
             EXPECT_NE(manual.find("       " + m[1].str()), std::string::npos) << name << "(1) lacks " << m[1];
         }
-        EXPECT_EQ(options, 8) << help;
+        EXPECT_EQ(options, 9) << help;
     }
 }

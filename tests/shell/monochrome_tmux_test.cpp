@@ -204,8 +204,15 @@ TEST(TmuxSessionLog, HoldsExactlyThePagesSeenAndLeavesTheScreenAlone) {
     ASSERT_NE(nl, std::string::npos) << log;
     EXPECT_EQ(log.rfind("circuits 20", 0), 0u) << log.substr(0, nl);
     const std::string pages = log.substr(nl + 1);
-    const std::string expected = piped_pages(CIRCUITS_BIN, bytes, logged.dir);
-    EXPECT_EQ(pages, expected) << "the pages of the same keys through a pipe, the last one included";
+    // the same pages as through a pipe, the last one included; the plot page's record names its
+    // picture beside the log
+    std::string expected = piped_pages(CIRCUITS_BIN, bytes, logged.dir);
+    const std::size_t plot = expected.find("\f\n  График восстановленного сигнала u(wt)\n");
+    ASSERT_NE(plot, std::string::npos) << expected;
+    expected.insert(plot + 2, "[picture: session.txt-0001.png]\n");
+    EXPECT_EQ(pages, expected);
+    EXPECT_TRUE(std::filesystem::exists(logged.dir / "session.txt-0001.png"));
+    EXPECT_FALSE(std::filesystem::exists(logged.dir / "session.txt-0002.png")) << "text pages have none";
     EXPECT_NE(pages.find("\n  3.14      u( 10 )=      0.0000\n"), std::string::npos) << "the table";
     EXPECT_NE(pages.find("\n  График восстановленного сигнала u(wt)\n"), std::string::npos)
         << "the plot's text grid";

@@ -86,5 +86,9 @@ struct Machine {
     std::string page_text() const;
 };
 
+// The screen as a copy of its text: the trimmed rows, one line each, without the blank rows at the
+// end and without a final line break.
+std::string screen_text(const Machine& m);
+
 std::string utf8(char32_t c);
 std::u32string from_utf8(std::string_view s);
