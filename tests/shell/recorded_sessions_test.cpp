@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -125,6 +126,43 @@ TEST_P(RecordedSession, PagesAsRecorded) {
         }
     }
     ADD_FAILURE() << s.keys.filename() << ": the bytes differ (line ends)";
+}
+
+// The same keys with --log: the log holds the recorded pages after its heading line; a plot page's
+// record starts with the line that names its picture beside the log.
+TEST_P(RecordedSession, LogHoldsTheRecordedPages) {
+    const Session& s = GetParam();
+    fs::path expected = s.keys;
+    expected.replace_extension(".out");
+    if (!fs::exists(expected)) GTEST_SKIP() << "no recording";
+    const Script script = parse_keys(slurp(s.keys));
+    const fs::path dir = fs::path(TEST_OUTPUT_DIR) / "sessions-log" / s.program / s.keys.stem();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "in.bin", std::ios::binary) << script.bytes;
+    const std::string bin = s.program == "circuits" ? CIRCUITS_BIN : LINES_BIN;
+    const std::string cmd = "cd '" + dir.string() + "' && '" + bin + "' --log log.txt < in.bin > out.txt 2> err.txt";
+    const int w = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(w) ? WEXITSTATUS(w) : -1, script.status) << slurp(dir / "err.txt");
+    const std::string log = slurp(dir / "log.txt");
+    const std::size_t nl = log.find('\n');
+    ASSERT_NE(nl, std::string::npos);
+    EXPECT_EQ(log.rfind(s.program + " ", 0), 0u) << log.substr(0, nl);
+    std::string pages;
+    int pictures = 0;
+    std::stringstream in(log.substr(nl + 1));
+    for (std::string line; std::getline(in, line);) {
+        char name[40];
+        std::snprintf(name, sizeof name, "[picture: log.txt-%04d.png]", pictures + 1);
+        const bool record_starts = pages.empty() || (pages.size() >= 2 && pages.compare(pages.size() - 2, 2, "\f\n") == 0);
+        if (line == name && record_starts) {
+            ++pictures;
+            EXPECT_TRUE(fs::exists(dir / line.substr(10, line.size() - 11))) << line;
+            continue;
+        }
+        pages += line + "\n";
+    }
+    EXPECT_EQ(pages, slurp(expected)) << s.keys.filename();
 }
 
 INSTANTIATE_TEST_SUITE_P(All, RecordedSession, testing::ValuesIn(sessions()),
