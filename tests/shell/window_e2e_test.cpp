@@ -389,3 +389,74 @@ TEST(WindowE2E, KeysPicturesScreenshotsResizeAndClose) {
     prog = -1;
 #endif
 }
+
+// Looking back in the window (Shift+PgUp, the wheel), Ctrl+Shift+C copying what the window shows,
+// and --png-all writing the text pages as well.
+TEST(WindowE2E, ScrollbackCopyAndPictures) {
+    if (!on_path("Xvfb") || !on_path("xdotool") || !on_path("xclip")) GTEST_SKIP() << "needs Xvfb, xdotool and xclip";
+    const fs::path dir = fs::path(TEST_OUTPUT_DIR) / ("window-scroll-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "x");
+    fs::create_directories(dir / "run" / "pngs");
+    Xvfb x(dir / "x");
+    ASSERT_FALSE(x.display.empty()) << read_file(dir / "x" / "xvfb.err");
+    pid_t prog = spawn({CIRCUITS_BIN, "--window", "--png-all", "pngs"}, dir / "run", x.display,
+                       dir / "run" / "out.txt", dir / "run" / "err.txt");
+    std::string id;
+    const bool found = eventually([&] {
+        id = run(x.display, "xdotool search --onlyvisible --name '^circuits$'");
+        if (const auto nl = id.find('\n'); nl != std::string::npos) id.resize(nl);
+        int status = 0;
+        if (::waitpid(prog, &status, WNOHANG) == prog) {
+            prog = -1;
+            return true;
+        }
+        return !id.empty();
+    });
+    if (prog < 0) {
+        const std::string err = read_file(dir / "run" / "err.txt");
+        if (err.find("not available in this build") != std::string::npos) GTEST_SKIP() << err;
+        FAIL() << "the program ended: " << err;
+    }
+    ASSERT_TRUE(found) << "no window";
+    struct Guard {
+        pid_t& pid;
+        ~Guard() { stop(pid); }
+    } guard{prog};
+    run(x.display, "xdotool windowfocus --sync " + id + " mousemove --window " + id + " 300 200");
+
+    std::string clip;
+    // Copies the window's text until it holds `part` (a key can arrive before the picture it makes).
+    auto copied = [&](const std::string& part) {
+        return eventually(
+            [&] {
+                run(x.display, "xdotool key ctrl+shift+c");
+                clip = run(x.display, "xclip -o -selection clipboard");
+                return clip.find(part) != std::string::npos;
+            },
+            10s);
+    };
+    ASSERT_TRUE(copied("Выход")) << clip;
+    EXPECT_NE(clip.back(), '\n') << "no blank rows at the end";
+    EXPECT_EQ(clip.find(" \n"), std::string::npos) << "no trailing blanks";
+
+    // circuits line 3: the order-55 filter, whose poles scroll the page
+    run(x.display, "xdotool key --delay 20 Down Down Down Return");
+    for (const char* a : {"1", "1.2", "1", "80"}) {
+        run(x.display, std::string("xdotool type --delay 20 '") + a + "'");
+        run(x.display, "xdotool key Return");
+    }
+    ASSERT_TRUE(copied("S( 55 )=")) << clip;
+    EXPECT_EQ(clip.find("S( 1 )="), std::string::npos) << clip;
+    run(x.display, "xdotool key --delay 20 shift+Prior shift+Prior shift+Prior");
+    ASSERT_TRUE(copied("S( 1 )=")) << clip;
+    EXPECT_EQ(clip.rfind("         ФНЧ - БАТТЕРВОРТА:", 0), 0u) << clip;
+    EXPECT_NE(clip.find("[-44]"), std::string::npos) << clip;
+    run(x.display, "xdotool click 5");  // the wheel, forward by three rows
+    EXPECT_TRUE(copied("[-41]")) << clip;
+    // any other key: the screen again, and the key counts
+    run(x.display, "xdotool type 0");
+    ASSERT_TRUE(copied("(Да-1, Нет-0)? 0")) << clip;
+    EXPECT_EQ(clip.find("[-"), std::string::npos) << clip;
+    EXPECT_TRUE(fs::exists(dir / "run" / "pngs" / "page-0001.png")) << "the menu, a text page";
+}
