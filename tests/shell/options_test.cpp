@@ -37,6 +37,11 @@ TEST(Options, ArgumentLists) {
         {{}, Action::Run, plain, ""},
         {{"--png", "out"}, Action::Run, with([](Options& o) { o.png_dir = "out"; }), ""},
         {{"--png=out"}, Action::Run, with([](Options& o) { o.png_dir = "out"; }), ""},
+        {{"--png-all", "out"}, Action::Run, with([](Options& o) {
+             o.png_dir = "out";
+             o.png_all = true;
+         }), ""},
+        {{"--png-all=a", "--png", "b"}, Action::Run, with([](Options& o) { o.png_dir = "b"; }), ""},
         {{"--log", "-x.txt"}, Action::Run, with([](Options& o) { o.log_file = "-x.txt"; }), ""},
         {{"--log=a", "--log=b"}, Action::Run, with([](Options& o) { o.log_file = "b"; }), ""},
         {{"--window"}, Action::Run, with([](Options& o) { o.window = true; }), ""},
@@ -83,6 +88,8 @@ TEST(Options, ArgumentLists) {
         {{"--", "--help"}, Action::Usage, plain, "unexpected argument '--help'"},
         {{"--png"}, Action::Usage, plain, "option '--png' needs a directory"},
         {{"--png="}, Action::Usage, plain, "option '--png' needs a directory"},
+        {{"--png-all"}, Action::Usage, plain, "option '--png-all' needs a directory"},
+        {{"--pn=x"}, Action::Usage, plain, "ambiguous option '--pn'"},
         {{"--log"}, Action::Usage, plain, "option '--log' needs a file name"},
         {{"--window=yes"}, Action::Usage, plain, "option '--window' takes no argument"},
         {{"--help=1"}, Action::Usage, plain, "option '--help' takes no argument"},
@@ -99,6 +106,7 @@ TEST(Options, ArgumentLists) {
             continue;
         }
         EXPECT_EQ(r.options.png_dir, k.options.png_dir) << what;
+        EXPECT_EQ(r.options.png_all, k.options.png_all) << what;
         EXPECT_EQ(r.options.log_file, k.options.log_file) << what;
         EXPECT_EQ(r.options.color, k.options.color) << what;
         EXPECT_EQ(r.options.window, k.options.window) << what;
@@ -130,11 +138,13 @@ TEST(Options, HelpNamesEveryOptionTheParserTakes) {
         EXPECT_NE(help.find(program[0] == 'c' ? "circuit-theory" : "transmission lines"), std::string::npos)
             << program << " says what it is";
         for (const char* option :
-             {"--png", "--window", "--color", "--colors", "--graphics", "--log", "--help", "--version"}) {
+             {"--png", "--png-all", "--window", "--color", "--colors", "--graphics", "--log", "--help", "--version"}) {
             EXPECT_NE(help.find(std::string(" ") + option), std::string::npos) << program << " " << option;
             const std::string o = option;
-            const std::string arg =
-                o + (o == "--png" || o == "--log" ? "=x" : o == "--colors" ? "=16" : o == "--graphics" ? "=auto" : "");
+            const std::string arg = o + (o == "--png" || o == "--png-all" || o == "--log" ? "=x"
+                                         : o == "--colors"                             ? "=16"
+                                         : o == "--graphics"                           ? "=auto"
+                                                                                       : "");
             EXPECT_NE(parse({arg.c_str()}).action, Action::Usage) << option;
         }
         for (const char* status : {"128+N", "5, 6, 9, 11, 53", "NO_COLOR", "TERM"})
