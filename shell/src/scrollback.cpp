@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "shell/plot.hpp"
+#include "shell/transcript.hpp"
 
 std::string scrollback_mark(int offset) { return "[-" + std::to_string(offset) + "]"; }
 
@@ -14,10 +15,17 @@ bool Scrollback::changed(const Machine& m) const {
            (m.mode == Mode::Plot && m.plot.px != l.plot.px);
 }
 
+namespace {
+
+// Rows of this page that the history had to let go.
+std::uint64_t dropped(const History& h) { return h.first() > h.start ? h.first() - h.start : 0; }
+
+}  // namespace
+
 void Scrollback::scroll(const Machine& m, int rows) {
     if (offset_ > 0 && changed(m)) offset_ = 0;
-    const int kept = static_cast<int>(std::min<std::uint64_t>(m.history.end - m.history.start,
-                                                              m.history.rows.size()));
+    // above the oldest row kept, a line says how many went before it
+    const int kept = static_cast<int>(m.history.rows.size()) + (dropped(m.history) > 0 ? 1 : 0);
     offset_ = std::clamp(offset_ + rows, 0, kept);
     if (offset_ == 0) {
         live_.reset();
@@ -59,7 +67,18 @@ const Machine& Scrollback::view(const Machine& m) {
     for (int r = 1; r <= kRows; ++r) {
         const std::int64_t back = static_cast<std::int64_t>(offset_) - (r - 1);  // rows above the screen's top
         std::uint8_t* band = view_.plot.px.data() + static_cast<std::size_t>(8 * kPlotW * (r - 1));
-        if (back > 0) {
+        if (back > static_cast<std::int64_t>(h.rows.size())) {
+            const std::u32string text = from_utf8(dropped_rows_line(dropped(h)));
+            for (int c = 1; c <= kCols; ++c)
+                view_.cell(r, c) = Cell{c <= static_cast<int>(text.size()) && c <= view_.width()
+                                            ? text[static_cast<std::size_t>(c - 1)]
+                                            : U' ',
+                                        7, 0};
+            if (plot) {
+                std::fill(band, band + 8 * kPlotW, std::uint8_t{0});
+                for (int c = 1; c <= kPlotCols; ++c) plot_draw_cell(view_, r, c);
+            }
+        } else if (back > 0) {
             const History::Row& row = h.rows[h.rows.size() - static_cast<std::size_t>(back)];
             for (int c = 1; c <= kCols; ++c) view_.cell(r, c) = row.cells[static_cast<std::size_t>(c - 1)];
             if (plot) {

@@ -77,7 +77,7 @@ TEST(Transcript, EachRowOnceInOrderAndPagesThatNeverScrollAsBefore) {
     EXPECT_EQ(t.page(m).substr(0, 4), "new\n");
 }
 
-TEST(Transcript, HistoryIsBoundedAndTheRecordMarksTheRowsItLost) {
+TEST(Transcript, HistoryIsBoundedAndMarksTheRowsItLost) {
     Session s;
     Transcript t;
     const Machine& m = s.con.machine();
@@ -85,6 +85,12 @@ TEST(Transcript, HistoryIsBoundedAndTheRecordMarksTheRowsItLost) {
     ASSERT_EQ(m.history.rows.size(), History::kLimit);
     // 19976 rows scrolled off, the last 10000 are kept
     EXPECT_EQ(t.page(m), dropped_rows_line(9976) + "\n" + trimmed_numbered(9977, 20000) + "\n\f\n");
+    // the view goes back to the same line above the oldest row kept
+    Scrollback v;
+    for (int i = 0; i < 500; ++i) v.handle(m, scroll_keys::PageBack);
+    EXPECT_EQ(v.offset(), 10001);
+    EXPECT_EQ(v.view(m).row_text(1).substr(0, dropped_rows_line(9976).size()), dropped_rows_line(9976));
+    EXPECT_EQ(v.view(m).row_text(2), "line 9977");
     s.run([](Console& c) { lines(c, 20001, 40000); });
     EXPECT_EQ(m.history.rows.size(), History::kLimit) << "as many rows after twice as much output";
     EXPECT_EQ(t.page(m).substr(0, dropped_rows_line(10000).size()), dropped_rows_line(10000));
