@@ -146,7 +146,7 @@ TEST(PlotPictures, TakenWhenThePlotIsCompleteWhateverFollows) {
     EXPECT_NE(log.find("\f\n[picture: log.txt-0001.png]\n" + kHarmonicsTitle + "\n"), std::string::npos) << log;
 }
 
-TEST(TmuxScrollback, ShiftPgUpShowsThePolesThatScrolledOffAndAKeyReturns) {
+TEST(TmuxScrollback, ShiftPgUpAndTheWheelShowThePolesThatScrolledOffAndAKeyReturns) {
     REQUIRE_TMUX();
     Pane p("scrollback", 80, 25);
     p.start(std::string("TERM=tmux-256color ") + tmux_pane::quoted(CIRCUITS_BIN));
@@ -166,6 +166,9 @@ TEST(TmuxScrollback, ShiftPgUpShowsThePolesThatScrolledOffAndAKeyReturns) {
     EXPECT_TRUE(p.wait_row(1, "         ФНЧ - БАТТЕРВОРТА:")) << "the top of the page" << p.screen();
     p.keys("S-NPage");
     EXPECT_TRUE(p.wait_shows("[-20]")) << p.screen();
+    // the wheel as the terminal reports it (X10 mouse: ESC [ M, button 64 + 32, column, row)
+    p.keys("-H 1b 5b 4d 60 21 21");
+    EXPECT_TRUE(p.wait_shows("[-23]")) << p.screen();
     // any other key: the screen again, and the key counts (the answer 0 is echoed)
     p.type("0");
     ASSERT_TRUE(p.wait_shows("(Да-1, Нет-0)? 0")) << p.screen();

@@ -89,7 +89,7 @@ TEST(Options, ArgumentLists) {
         {{"--png"}, Action::Usage, plain, "option '--png' needs a directory"},
         {{"--png="}, Action::Usage, plain, "option '--png' needs a directory"},
         {{"--png-all"}, Action::Usage, plain, "option '--png-all' needs a directory"},
-        {{"--pn=x"}, Action::Usage, plain, "ambiguous option '--pn'"},
+        {{"--pn=x"}, Action::Run, with([](Options& o) { o.png_dir = "x"; }), ""},  // --png starts --png-all
         {{"--log"}, Action::Usage, plain, "option '--log' needs a file name"},
         {{"--window=yes"}, Action::Usage, plain, "option '--window' takes no argument"},
         {{"--help=1"}, Action::Usage, plain, "option '--help' takes no argument"},

@@ -189,6 +189,8 @@ TEST(XtermSixel, Vt340ShowsTheExactPlotFromTheTopLeft) {
             return false;
         },
         15s));
+    // the pointer off the picture: xterm keeps it shown while the program takes the mouse wheel
+    std::system(("DISPLAY=" + x.display + " xdotool mousemove 790 590 2>/dev/null").c_str());
     std::string keys;
     for (int i = 0; i < 8; ++i) keys += " Down";
     std::system(("DISPLAY=" + x.display + " xdotool key --window " + window + keys + " Return 2>/dev/null").c_str());
