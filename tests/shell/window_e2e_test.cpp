@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -398,27 +399,36 @@ TEST(WindowE2E, ScrollbackCopyAndPictures) {
     fs::remove_all(dir);
     fs::create_directories(dir / "x");
     fs::create_directories(dir / "run" / "pngs");
-    Xvfb x(dir / "x");
-    ASSERT_FALSE(x.display.empty()) << read_file(dir / "x" / "xvfb.err");
-    pid_t prog = spawn({CIRCUITS_BIN, "--window", "--png-all", "pngs"}, dir / "run", x.display,
-                       dir / "run" / "out.txt", dir / "run" / "err.txt");
+    std::unique_ptr<Xvfb> server;
+    pid_t prog = -1;
     std::string id;
-    const bool found = eventually([&] {
-        id = run(x.display, "xdotool search --onlyvisible --name '^circuits$'");
-        if (const auto nl = id.find('\n'); nl != std::string::npos) id.resize(nl);
-        int status = 0;
-        if (::waitpid(prog, &status, WNOHANG) == prog) {
-            prog = -1;
-            return true;
-        }
-        return !id.empty();
-    });
-    if (prog < 0) {
+    // A virtual server started by another test at the same moment can leave this one without a
+    // display: then again on a fresh one.
+    for (int attempt = 0; attempt < 3 && id.empty(); ++attempt) {
+        server.reset();
+        server = std::make_unique<Xvfb>(dir / "x");
+        ASSERT_FALSE(server->display.empty()) << read_file(dir / "x" / "xvfb.err");
+        prog = spawn({CIRCUITS_BIN, "--window", "--png-all", "pngs"}, dir / "run", server->display,
+                     dir / "run" / "out.txt", dir / "run" / "err.txt");
+        eventually([&] {
+            id = run(server->display, "xdotool search --onlyvisible --name '^circuits$'");
+            if (const auto nl = id.find('\n'); nl != std::string::npos) id.resize(nl);
+            int status = 0;
+            if (::waitpid(prog, &status, WNOHANG) == prog) {
+                prog = -1;
+                return true;
+            }
+            return !id.empty();
+        });
+        if (prog >= 0) break;
+        id.clear();
         const std::string err = read_file(dir / "run" / "err.txt");
         if (err.find("not available in this build") != std::string::npos) GTEST_SKIP() << err;
-        FAIL() << "the program ended: " << err;
+        if (err.find("no display could be reached") == std::string::npos) FAIL() << "the program ended: " << err;
     }
-    ASSERT_TRUE(found) << "no window";
+    if (id.empty()) stop(prog);
+    ASSERT_FALSE(id.empty()) << "no window: " << read_file(dir / "run" / "err.txt");
+    const Xvfb& x = *server;
     struct Guard {
         pid_t& pid;
         ~Guard() { stop(pid); }
