@@ -215,13 +215,18 @@ TEST(WriteFailure, PictureFolderRemovedDuringTheRun) {
     while (!fs::exists(dir / "pictures" / "page-0001.png") && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(10ms);
     ASSERT_TRUE(fs::exists(dir / "pictures" / "page-0001.png"));
+    // the drawing's picture is taken when it is complete, as the program waits for the key
+    while (!fs::exists(dir / "pictures" / "page-0002.png") && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(fs::exists(dir / "pictures" / "page-0002.png"));
     std::this_thread::sleep_for(100ms);  // and is complete
     fs::remove_all(dir / "pictures");
     c.type(" ");
     const Ended r = c.finish();
     EXPECT_EQ(r.status, 74);
+    // the entry screen's picture, when the input ends
     EXPECT_EQ(lines_of(r.err),
-              std::vector<std::string>{"lines: cannot write to the picture 'pictures/page-0002.png': No such file "
+              std::vector<std::string>{"lines: cannot write to the picture 'pictures/page-0003.png': No such file "
                                        "or directory"});
     EXPECT_FALSE(fs::exists(dir / "pictures")) << "nothing more was written there";
 }
@@ -343,7 +348,8 @@ TEST(RandomInput, EndsAsTheProgramMayWithinATimeLimit) {
             EXPECT_TRUE(s == 0 || s == 5 || s == 6 || s == 9 || s == 11 || s == 53) << what << ": status " << s;
             EXPECT_TRUE(r.err.empty() || (s == 53 && r.err.find("trasn.exe") != std::string::npos))
                 << what << ":\n" << r.err;
-            // pages of at most 25 lines, each closed by a form feed line; no other control characters
+            // pages of the rows that scrolled off them (the history keeps 10000) and 25 lines, each
+            // closed by a form feed line; no other control characters
             ASSERT_TRUE(r.out.size() >= 2 && r.out.compare(r.out.size() - 2, 2, "\f\n") == 0) << what;
             int rows = 0;
             for (std::size_t at = 0; at < r.out.size();) {
@@ -351,10 +357,11 @@ TEST(RandomInput, EndsAsTheProgramMayWithinATimeLimit) {
                 const std::string line = r.out.substr(at, end - at);
                 at = end + 1;
                 if (line == "\f") {
+                    ASSERT_GE(rows, 25) << what;
                     rows = 0;
                     continue;
                 }
-                ASSERT_LE(++rows, 25) << what;
+                ASSERT_LE(++rows, 25 + 10000 + 1) << what;
                 for (unsigned char ch : line) ASSERT_GE(ch, 0x20) << what << ": a control character";
             }
         }
