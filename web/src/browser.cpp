@@ -24,6 +24,7 @@
 #include "shell/menu.hpp"
 #include "shell/render.hpp"
 #include "shell/session_log.hpp"
+#include "shell/transcript.hpp"
 #include "shell/write_failure.hpp"
 
 namespace {
@@ -138,14 +139,21 @@ public:
     std::string transcript() const {
         std::ifstream in(kLogPath, std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!ended_) text += model_.page_text() + "\f\n";
+        // with the rows that have scrolled off it, as the log will write it
+        if (!ended_) text += live_ != nullptr ? Transcript().page(*live_) : model_.page_text() + "\f\n";
         return text;
     }
 
 private:
     void present(const Machine& m) {
+        live_ = &m;
         if (!same_picture(m, model_)) {
-            model_ = m;
+            // the screen only: the history stays with the program's machine
+            model_.mode = m.mode;
+            model_.cells = m.cells;
+            model_.plot = m.plot;
+            model_.row = m.row;
+            model_.col = m.col;
             for (auto& row : pictures_)
                 for (auto& p : row) p.reset();
             shown_ = nullptr;
@@ -171,6 +179,7 @@ private:
     }
 
     Machine model_;
+    const Machine* live_ = nullptr;  // the program's machine, which outlives the device
     std::optional<std::vector<std::uint8_t>> pictures_[2][2];
     const std::vector<std::uint8_t>* shown_ = nullptr;
     std::vector<std::uint8_t> still_;

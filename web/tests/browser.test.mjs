@@ -105,6 +105,10 @@ async function saved(page, button) {
   return { name, data: Buffer.from(data, 'base64') };
 }
 
+// The native --log also writes each plot page as a picture beside the log and names it at the start
+// of the page's record; the page has no files beside its transcript.
+const withoutPictureLines = (log) => log.replace(/^\[picture: [^\n]*\]\n/gm, '');
+
 // The transcript is the --log file of the same session, the page on the screen its last page.
 test('the buttons save the still picture and the transcript', async () => {
   const native = nativeRun(join(nativeDir, 'lines'), pages[3].session, { png: true, log: true });
@@ -117,7 +121,7 @@ test('the buttons save the still picture and the transcript', async () => {
   assert.match(log.name, /^lines-\d{8}-\d{6}\.txt$/);
   assert.match(log.data.toString('utf8'), /^lines \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\n/);
   const body = (text) => text.slice(text.indexOf('\n') + 1);
-  assert.equal(body(log.data.toString('utf8')), body(native.log));
+  assert.equal(body(log.data.toString('utf8')), withoutPictureLines(body(native.log)));
 });
 
 test('the reader\'s copy is the text of the screen', async () => {
@@ -190,7 +194,7 @@ test('random sessions of all 32 calculators give the native transcripts', async 
     const page = await play(s.program, s.keys, { settled: true });
     const transcript = await page.evaluate('Module.UTF8ToString(Module._web_transcript())');
     await page.call('Page.close').catch(() => {});
-    const lines = lastDigitDifferences(body(native.log), body(transcript));
+    const lines = lastDigitDifferences(withoutPictureLines(body(native.log)), body(transcript));
     assert.ok(lines, `session ${i} (${s.program}): the transcripts differ`);
     if (lines.length) console.log(`# session ${i} (${s.program}) differs in last digits:\n${lines.join('\n')}`);
     assert.deepEqual(page.errors, [], `session ${i}`);
