@@ -79,3 +79,21 @@ const std::array<std::uint8_t, 16>& text_glyph(char32_t c) {
     if (!fallback) fallback = find(U'?');
     return fallback ? fallback->rows : kBlank;
 }
+
+bool same_picture(const Machine& a, const Machine& b) {
+    if (a.mode != b.mode) return false;
+    if (a.mode == Mode::Plot) {
+        for (int c = 0; c < 4; ++c)
+            if (plot_colour(a.plot, c) != plot_colour(b.plot, c)) return false;
+        return a.plot.px == b.plot.px;
+    }
+    return a.row == b.row && a.col == b.col && a.cells == b.cells;
+}
+
+void take_screen(Machine& to, const Machine& from) {
+    to.mode = from.mode;
+    to.cells = from.cells;
+    to.plot = from.plot;
+    to.row = from.row;
+    to.col = from.col;
+}

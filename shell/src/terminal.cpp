@@ -31,6 +31,7 @@
 #include <ncursesw/curses.h>
 
 #include "shell/scrollback.hpp"
+#include "shell/write_failure.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -525,13 +526,7 @@ void TerminalDevice::paint(int y, int x, const term::Glyph& g) {
 void TerminalDevice::send(const std::string& bytes) {
     std::fflush(out_);
     const int fd = ::fileno(out_);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
+    write_fully(fd, bytes);  // not checked: a terminal that goes away sends SIGHUP
 }
 
 // How the plot page shows: an image where it fits the terminal at a whole scale.
@@ -712,13 +707,7 @@ bool TerminalDevice::take_input(int timeout_ms) {
 }
 
 void TerminalDevice::pass_keys(const std::string& keys) {
-    std::size_t done = 0;
-    while (done < keys.size()) {
-        const ssize_t n = ::write(keys_w_, keys.data() + done, keys.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
+    write_fully(keys_w_, keys);
 }
 
 // Before the first plot page: the answers, or the end of the time they have.
@@ -796,13 +785,7 @@ void TerminalDevice::error_stop(const Machine& m) {
     // The picture goes with the alternate screen; the error line stays in the terminal.
     const std::string line = m.row_text(m.row) + "\n";
     std::fflush(stdout);
-    std::size_t done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(opt_.out_fd, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
+    write_fully(opt_.out_fd, line);
 }
 
 }  // namespace

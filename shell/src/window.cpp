@@ -17,6 +17,7 @@
 
 #include "shell/render.hpp"
 #include "shell/scrollback.hpp"
+#include "shell/write_failure.hpp"
 
 namespace {
 
@@ -25,17 +26,6 @@ constexpr Uint64 kCursorMs = 8 * 1000 / 70;
 constexpr Uint64 kTextBlinkMs = 2 * kCursorMs;
 
 std::string g_error = "is not available in this build";
-
-// Whether a and b show the same picture in every blink phase.
-bool same_picture(const Machine& a, const Machine& b) {
-    if (a.mode != b.mode) return false;
-    if (a.mode == Mode::Plot) {
-        for (int c = 0; c < 4; ++c)
-            if (plot_colour(a.plot, c) != plot_colour(b.plot, c)) return false;
-        return a.plot.px == b.plot.px;
-    }
-    return a.row == b.row && a.col == b.col && a.cells == b.cells;
-}
 
 // A key that is not a character: cursor and editing keys, function keys, and the keypad's with
 // Num Lock off (with it on, the keypad types digits).
@@ -185,12 +175,7 @@ void WindowDevice::present(const Machine& live) {
     if (!open()) return;
     const Machine& m = scrollback_.view(live);
     if (!same_picture(m, model_)) {
-        // the screen only: the history stays with the program's machine
-        model_.mode = m.mode;
-        model_.cells = m.cells;
-        model_.plot = m.plot;
-        model_.row = m.row;
-        model_.col = m.col;
+        take_screen(model_, m);
         for (auto& row : pictures_)
             for (auto& p : row) p.reset();
     }
@@ -375,13 +360,7 @@ void WindowDevice::error_stop(const Machine& m) {
     if (win_ != nullptr) present(m);
     const std::string line = m.row_text(m.row) + "\n";
     std::fflush(stdout);
-    std::size_t done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(1, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
+    write_fully(1, line);
 }
 
 }  // namespace

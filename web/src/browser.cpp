@@ -62,16 +62,6 @@ EM_JS(int, js_still, (), {
 });
 // clang-format on
 
-bool same_picture(const Machine& a, const Machine& b) {
-    if (a.mode != b.mode) return false;
-    if (a.mode == Mode::Plot) {
-        for (int c = 0; c < 4; ++c)
-            if (plot_colour(a.plot, c) != plot_colour(b.plot, c)) return false;
-        return a.plot.px == b.plot.px;
-    }
-    return a.row == b.row && a.col == b.col && a.cells == b.cells;
-}
-
 std::vector<std::uint8_t> rgba_of(const Image& img) {
     std::vector<std::uint8_t> out(4 * static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height));
     for (std::size_t i = 0, j = 0; i < img.rgb.size(); i += 3, j += 4) {
@@ -148,12 +138,7 @@ private:
     void present(const Machine& m) {
         live_ = &m;
         if (!same_picture(m, model_)) {
-            // the screen only: the history stays with the program's machine
-            model_.mode = m.mode;
-            model_.cells = m.cells;
-            model_.plot = m.plot;
-            model_.row = m.row;
-            model_.col = m.col;
+            take_screen(model_, m);
             for (auto& row : pictures_)
                 for (auto& p : row) p.reset();
             shown_ = nullptr;

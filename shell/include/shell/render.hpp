@@ -36,6 +36,11 @@ inline constexpr int kCursorTop = 13, kCursorBottom = 14;
 
 Image render(const Machine& m, BlinkPhase phase = {});
 
+// Whether a and b show the same picture in every blink phase.
+bool same_picture(const Machine& a, const Machine& b);
+// What a display keeps of the machine it shows: the screen, the plot and the cursor, not the history.
+void take_screen(Machine& to, const Machine& from);
+
 // Writes an RGB PNG; false if the file could not be written.
 bool write_png(const Image& image, const std::string& path);
 
