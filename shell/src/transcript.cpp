@@ -3,7 +3,11 @@
 #include <algorithm>
 
 std::string dropped_rows_line(std::uint64_t count) {
-    return "[" + std::to_string(count) + " rows scrolled away here and were not kept]";
+    // appended, not "[" + ...: g++ 12 at -O3 warns of a false overlap in operator+(const char*, string&&)
+    std::string line = "[";
+    line += std::to_string(count);
+    line += " rows scrolled away here and were not kept]";
+    return line;
 }
 
 std::string Transcript::page(const Machine& m) {
