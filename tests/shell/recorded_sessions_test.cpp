@@ -81,16 +81,22 @@ std::vector<Session> sessions() {
     return v;
 }
 
+// The session's keys through its program in pipe mode, in `dir` (emptied first), with `options`.
+program_run::Result replay(const Session& s, const Script& script, const fs::path& dir,
+                           const std::string& options = "") {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string bin = s.program == "circuits" ? CIRCUITS_BIN : LINES_BIN;
+    return program_run::run(dir, "'" + bin + "' " + options, script.bytes);
+}
+
 class RecordedSession : public testing::TestWithParam<Session> {};
 
 TEST_P(RecordedSession, PagesAsRecorded) {
     const Session& s = GetParam();
     const Script script = parse_keys(slurp(s.keys));
     const fs::path dir = fs::path(TEST_OUTPUT_DIR) / "sessions" / s.program / s.keys.stem();
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string bin = s.program == "circuits" ? CIRCUITS_BIN : LINES_BIN;
-    const program_run::Result ran = program_run::run(dir, "'" + bin + "'", script.bytes);
+    const program_run::Result ran = replay(s, script, dir);
     const int status = ran.status;
     const std::string& out = ran.out;
 
@@ -131,10 +137,7 @@ TEST_P(RecordedSession, LogHoldsTheRecordedPages) {
     if (!fs::exists(expected)) GTEST_SKIP() << "no recording";
     const Script script = parse_keys(slurp(s.keys));
     const fs::path dir = fs::path(TEST_OUTPUT_DIR) / "sessions-log" / s.program / s.keys.stem();
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string bin = s.program == "circuits" ? CIRCUITS_BIN : LINES_BIN;
-    const program_run::Result ran = program_run::run(dir, "'" + bin + "' --log log.txt", script.bytes);
+    const program_run::Result ran = replay(s, script, dir, "--log log.txt");
     EXPECT_EQ(ran.status, script.status) << ran.err;
     const std::string log = slurp(dir / "log.txt");
     const std::size_t nl = log.find('\n');
