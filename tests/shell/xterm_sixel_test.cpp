@@ -28,6 +28,7 @@ using namespace std::chrono_literals;
 namespace {
 
 using x_server::eventually;
+using x_server::on_display;
 using x_server::on_path;
 using x_server::Shot;
 using x_server::spawn;
@@ -76,14 +77,8 @@ TEST(XtermSixel, Vt340ShowsTheExactPlotFromTheTopLeft) {
     std::string window;
     const bool up = eventually(
         [&] {
-            std::FILE* p = ::popen(("DISPLAY=" + x.display + " xdotool search --class xterm 2>/dev/null").c_str(), "r");
-            char buf[64] = {};
-            if (p != nullptr) {
-                if (std::fgets(buf, sizeof buf, p) == nullptr) buf[0] = '\0';
-                ::pclose(p);
-            }
-            window = buf;
-            while (!window.empty() && (window.back() == '\n')) window.pop_back();
+            window = on_display(x.display, "xdotool search --class xterm");
+            if (const auto nl = window.find('\n'); nl != std::string::npos) window.resize(nl);
             return !window.empty();
         },
         15s, 100ms);
