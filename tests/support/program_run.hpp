@@ -1,5 +1,6 @@
 // Runs a built program as a user would: through the shell with files for its streams, or on a
-// pseudo-terminal of 80x25, and returns its exit status and output.
+// pseudo-terminal of 80x25, and returns its exit status and output; with the small pieces the tests
+// around such runs share (a file read whole, a fresh directory, the pages of pipe mode, a wait).
 #pragma once
 
 #include <gtest/gtest.h>
