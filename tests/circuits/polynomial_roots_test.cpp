@@ -30,6 +30,19 @@ void enter(Session& s, const Answers& a) {
 // The first root line is on the row after the last coefficient prompt.
 int first_root_row(std::size_t coefficients) { return 12 + static_cast<int>(coefficients); }
 
+// Runs the program on the coefficients `typed` and finds the row of its first root line; false, with a
+// failure, when not all the root lines are on the screen.
+bool roots_on_screen(Session& s, const std::vector<std::string>& typed, int& first) {
+    enter(s, typed);
+    run(s);
+    const int n = static_cast<int>(typed.size()) - 1;
+    first = 1;
+    while (first < 25 && s.row(first).rfind("X( 1 )=", 0) != 0) ++first;
+    if (first + n - 1 <= 25) return true;
+    ADD_FAILURE() << "no root lines for " << ::testing::PrintToString(typed) << ":\n" << s.screen();
+    return false;
+}
+
 struct Root {
     double re, im;
 };
@@ -200,12 +213,8 @@ TEST(PolynomialRoots, RootsReproduceRandomPolynomials) {
             a.push_back(std::strtod(text, nullptr));
         }
         Session s;
-        enter(s, typed);
-        run(s);
-        int first = 1;
-        while (first < 25 && s.row(first).rfind("X( 1 )=", 0) != 0) ++first;
-        if (first + n - 1 > 25) {
-            ADD_FAILURE() << "no root lines for " << ::testing::PrintToString(typed) << ":\n" << s.screen();
+        int first = 0;
+        if (!roots_on_screen(s, typed, first)) {
             ++failures;
             continue;
         }
@@ -290,12 +299,8 @@ TEST(PolynomialRoots, RootsOfPolynomialsWithCoefficientsOfEverySize) {
             a.push_back(std::strtold(text, nullptr));
         }
         Session s;
-        enter(s, typed);
-        run(s);
-        int first = 1;
-        while (first < 25 && s.row(first).rfind("X( 1 )=", 0) != 0) ++first;
-        if (first + n - 1 > 25) {
-            ADD_FAILURE() << "no root lines for " << ::testing::PrintToString(typed) << ":\n" << s.screen();
+        int first = 0;
+        if (!roots_on_screen(s, typed, first)) {
             ++failures;
             continue;
         }

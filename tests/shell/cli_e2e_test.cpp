@@ -1,13 +1,10 @@
 // The real programs' command line: --help, --version, usage errors, the terminal that cannot show the
 // screen, and the session log, as a user or a script meets them.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -15,88 +12,26 @@
 #include <string>
 #include <vector>
 
+#include "../support/program_run.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-fs::path fresh_dir(const std::string& what) {
-    static int n = 0;
-    const fs::path dir = fs::path(TEST_OUTPUT_DIR) / ("cli-" + what + "-" + std::to_string(::getpid()) + "-" +
-                                                     std::to_string(++n));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
+using program_run::fresh_dir;
+using program_run::pages_of;
+using program_run::Result;
+using program_run::slurp;
 
 // `bin` `args` through the shell in `dir`, standard input from `input` (a file written first).
-Result run(const fs::path& dir, const std::string& bin, const std::string& args,
-           const std::string& input = "", const std::string& redirect = "> out.txt 2> err.txt") {
-    std::ofstream(dir / "in.txt", std::ios::binary) << input;
-    const std::string cmd = "cd '" + dir.string() + "' && '" + bin + "' " + args + " < in.txt " + redirect;
-    Result r;
-    const int w = std::system(cmd.c_str());
-    r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
-    r.out = slurp(dir / "out.txt");
-    r.err = slurp(dir / "err.txt");
-    return r;
+Result run(const fs::path& dir, const std::string& bin, const std::string& args, const std::string& input = "",
+           const std::string& redirect = "> out.txt 2> err.txt") {
+    return program_run::run(dir, "'" + bin + "' " + args, input, redirect);
 }
 
-// `argv` on a pseudo-terminal of 80x25 with TERM=`term` ("" unsets it): its exit status and all it
-// wrote to the terminal.
+// `argv` on a pseudo-terminal of 80x25 with TERM=`term` ("" unsets it).
 Result run_on_pty(const std::vector<std::string>& argv, const std::string& term, const fs::path& dir) {
-    int master = -1;
-    winsize ws{25, 80, 0, 0};
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
-    if (pid == 0) {
-        if (term.empty()) ::unsetenv("TERM");
-        else ::setenv("TERM", term.c_str(), 1);
-        ::unsetenv("NO_COLOR");
-        if (::chdir(dir.c_str()) != 0) ::_exit(126);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
-    Result r;
-    if (pid < 0) {
-        ADD_FAILURE() << "forkpty";
-        return r;
-    }
-    // A program that waits for keys instead of ending is stopped after a while.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    char buf[4096];
-    while (std::chrono::steady_clock::now() < end) {
-        pollfd p{master, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0) continue;
-        const ssize_t n = ::read(master, buf, sizeof buf);
-        if (n <= 0) break;  // EIO: the program has ended and closed the terminal
-        r.out.append(buf, static_cast<std::size_t>(n));
-    }
-    int status = 0;
-    pid_t done = 0;
-    while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
-        ::usleep(10000);
-    if (done == 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        ADD_FAILURE() << argv[0] << " did not end:\n" << r.out;
-    }
-    ::close(master);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return program_run::run_on_pty({.argv = argv, .dir = dir, .term = term});
 }
 
 // The project's version as CMakeLists.txt gives it.
@@ -105,16 +40,6 @@ std::string project_version() {
     std::smatch m;
     if (!std::regex_search(cmake, m, std::regex(R"(project\([^)]*VERSION ([0-9.]+))"))) return "?";
     return m[1];
-}
-
-std::vector<std::string> pages_of(const std::string& out) {
-    std::vector<std::string> pages;
-    std::size_t at = 0, ff;
-    while ((ff = out.find("\f\n", at)) != std::string::npos) {
-        pages.push_back(out.substr(at, ff - at));
-        at = ff + 2;
-    }
-    return pages;
 }
 
 }  // namespace
@@ -150,7 +75,7 @@ TEST(CommandLine, OptionsExitStatusAndOutput) {
         };
         for (const Case& k : cases) {
             const std::string what = name + " " + k.args;
-            const fs::path dir = fresh_dir("options");
+            const fs::path dir = fresh_dir("cli-options");
             const Result r = run(dir, bin, k.args, "", k.redirect);
             EXPECT_EQ(r.status, k.status) << what << "\n" << r.err;
             if (k.out.empty()) EXPECT_EQ(r.out, "") << what;
@@ -172,7 +97,7 @@ TEST(CommandLine, TerminalThatCannotShowTheScreenIsReportedNotDrawnOn) {
         {"", "circuits: TERM is not set"},
     };
     for (const Case& k : cases) {
-        const Result r = run_on_pty({CIRCUITS_BIN}, k.term, fresh_dir("term"));
+        const Result r = run_on_pty({CIRCUITS_BIN}, k.term, fresh_dir("cli-term"));
         EXPECT_EQ(r.status, 1) << "TERM=" << k.term << "\n" << r.out;
         EXPECT_NE(r.out.find(k.message), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("pipe mode"), std::string::npos) << "says what works instead\n" << r.out;
@@ -180,14 +105,14 @@ TEST(CommandLine, TerminalThatCannotShowTheScreenIsReportedNotDrawnOn) {
             << "no screen was drawn on TERM=" << k.term << "\n" << r.out;
     }
     // With its keys from a file the same terminal runs the program in pipe mode.
-    const fs::path dir = fresh_dir("term");
+    const fs::path dir = fresh_dir("cli-term");
     const Result piped = run(dir, "/usr/bin/env", std::string("TERM=dumb '") + LINES_BIN + "'", "\033[B");
     EXPECT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(pages_of(piped.out).size(), 1u) << piped.out;
 }
 
 TEST(CommandLine, LogFileThatCannotBeOpenedStopsBeforeTheScreen) {
-    const fs::path dir = fresh_dir("log");
+    const fs::path dir = fresh_dir("cli-log");
     fs::create_directories(dir / "locked");
     fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
     const bool root = ::geteuid() == 0;  // root writes anywhere: use a path that cannot exist instead
@@ -200,7 +125,7 @@ TEST(CommandLine, LogFileThatCannotBeOpenedStopsBeforeTheScreen) {
 }
 
 TEST(CommandLine, LogAppendsAHeadingAndThePagesOfEachRun) {
-    const fs::path dir = fresh_dir("log");
+    const fs::path dir = fresh_dir("cli-log");
     // Down and Enter: the first calculator; then the end of input. Then Enter on "Выход" without a
     // launcher: the error stop.
     const Result first = run(dir, CIRCUITS_BIN, "--log session.txt", "\033[B\r1\r2\r");
@@ -238,7 +163,7 @@ TEST(CommandLine, ManualPagesRenderWithoutWarningsAndDescribeEveryOption) {
         const std::string name = fs::path(bin).filename();
         const fs::path page = fs::path(SOURCE_DIR) / "man" / (name + ".1");
         ASSERT_TRUE(fs::exists(page)) << page;
-        const fs::path dir = fresh_dir("man");
+        const fs::path dir = fresh_dir("cli-man");
         // UTF-8 shows "Выход", other locales its transliteration: neither warns
         for (const char* locale : {"C.UTF-8", "C"}) {
             const Result r = run(dir, "/usr/bin/env",

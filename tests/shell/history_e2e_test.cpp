@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/program_run.hpp"
 #include "../support/tmux_pane.hpp"
 #include "shell/plot.hpp"
 #include "shell/render.hpp"
@@ -21,12 +22,7 @@ using tmux_pane::Pane;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+using program_run::slurp;
 
 struct PipeRun {
     fs::path dir;
@@ -39,17 +35,11 @@ struct PipeRun {
 PipeRun run_piped(const std::string& bin, const std::string& name, const std::string& keys,
               const std::string& options = "") {
     PipeRun r;
-    r.dir = fs::path(TEST_OUTPUT_DIR) / ("history-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(r.dir);
-    fs::create_directories(r.dir);
-    std::ofstream(r.dir / "in.bin", std::ios::binary) << keys;
-    const std::string cmd =
-        "cd '" + r.dir.string() + "' && '" + bin + "' " + options + " < in.bin > out.txt 2> err.txt";
-    const int w = std::system(cmd.c_str());
-    r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
-    r.out = slurp(r.dir / "out.txt");
-    for (std::size_t at = 0, ff; (ff = r.out.find("\f\n", at)) != std::string::npos; at = ff + 2)
-        r.pages.push_back(r.out.substr(at, ff - at));
+    r.dir = program_run::fresh_dir("history-" + name);
+    const program_run::Result ran = program_run::run(r.dir, "'" + bin + "' " + options, keys);
+    r.status = ran.status;
+    r.out = ran.out;
+    r.pages = program_run::pages_of(r.out);
     return r;
 }
 

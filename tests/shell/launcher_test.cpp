@@ -16,7 +16,7 @@
 #include "../support/tmux_pane.hpp"
 
 namespace fs = std::filesystem;
-using tmux_pane::read_file;
+using program_run::slurp;
 using tmux_pane::write_script;
 
 namespace {
@@ -97,7 +97,7 @@ Ended run_piped(const char* bin, const fs::path& dir, const std::string& path_fi
     int w = 0;
     ::waitpid(e.pid, &w, 0);
     e.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
-    e.out = read_file(dir / "out.txt");
+    e.out = slurp(dir / "out.txt");
     return e;
 }
 
@@ -108,15 +108,15 @@ TEST(Launcher, PipeModeStartsItInPlaceOfTheProgram) {
     write_script(control / "trasn.exe", kLauncher);
     const std::string launcher = (control / "trasn.exe").string();
     ASSERT_EQ(run_piped(launcher.c_str(), control).status, 7);
-    const std::vector<std::string> own = open_fds(read_file(control / "fds.txt"), control);
+    const std::vector<std::string> own = open_fds(slurp(control / "fds.txt"), control);
 
     for (const char* bin : {CIRCUITS_BIN, LINES_BIN}) {
         const fs::path dir = fresh_dir("launch-pipe");
         write_script(dir / "trasn.exe", kLauncher);
         const Ended e = run_piped(bin, dir);
         EXPECT_EQ(e.status, 7) << bin << ": the status is the launcher's own";
-        EXPECT_EQ(read_file(dir / "launcher.pid"), std::to_string(e.pid) + "\n") << bin << ": the same process";
-        EXPECT_EQ(open_fds(read_file(dir / "fds.txt"), dir), own) << bin << ": files the program left open";
+        EXPECT_EQ(slurp(dir / "launcher.pid"), std::to_string(e.pid) + "\n") << bin << ": the same process";
+        EXPECT_EQ(open_fds(slurp(dir / "fds.txt"), dir), own) << bin << ": files the program left open";
         fs::remove_all(dir);
     }
     fs::remove_all(control);
@@ -168,7 +168,7 @@ TEST(Launcher, TerminalStartsItInPlaceOfThePaneProgram) {
     ASSERT_TRUE(p.wait_shows("╚═════════════════════════════════════════════════════════╝")) << p.screen();
     const int pid = p.pane_pid();
     ASSERT_GT(pid, 0);
-    EXPECT_EQ(read_file("/proc/" + std::to_string(pid) + "/comm"), "lines\n");
+    EXPECT_EQ(slurp("/proc/" + std::to_string(pid) + "/comm"), "lines\n");
     EXPECT_TRUE(tmux_pane::children_of(pid).empty()) << "the program runs alone";
 
     p.keys("Enter");

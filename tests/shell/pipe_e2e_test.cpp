@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/program_run.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -23,29 +25,16 @@ struct PipeRun {
 // Runs `bin` in a fresh directory with `input` on standard input.
 PipeRun run_piped(const std::string& bin, const std::string& input, const std::string& launcher = "",
                   const std::string& args = "") {
-    static int n = 0;
-    const fs::path dir = fs::path(TEST_OUTPUT_DIR) / ("pipe-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::ofstream(dir / "in.txt", std::ios::binary) << input;
-    if (!launcher.empty()) {
-        std::ofstream(dir / "trasn.exe") << launcher;
-        fs::permissions(dir / "trasn.exe", fs::perms::owner_all);
-    }
-    const std::string cmd = "cd '" + dir.string() + "' && '" + bin + "' " + args + " < in.txt > out.txt 2> err.txt";
     PipeRun r;
-    r.dir = dir;
-    const int w = std::system(cmd.c_str());
-    r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
-    std::ifstream f(dir / "out.txt", std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    r.out = ss.str();
-    std::size_t at = 0, ff;
-    while ((ff = r.out.find("\f\n", at)) != std::string::npos) {
-        r.pages.push_back(r.out.substr(at, ff - at));
-        at = ff + 2;
+    r.dir = program_run::fresh_dir("pipe");
+    if (!launcher.empty()) {
+        std::ofstream(r.dir / "trasn.exe") << launcher;
+        fs::permissions(r.dir / "trasn.exe", fs::perms::owner_all);
     }
+    const program_run::Result ran = program_run::run(r.dir, "'" + bin + "' " + args, input);
+    r.status = ran.status;
+    r.out = ran.out;
+    r.pages = program_run::pages_of(r.out);
     return r;
 }
 

@@ -8,7 +8,6 @@
 // RECORD_SESSIONS=1 writes the .out files that are missing; RECORD_SESSIONS=all rewrites every one
 // (only when a change of the pages is meant).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,16 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "../support/program_run.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+using program_run::slurp;
 
 struct Script {
     std::string bytes;
@@ -85,20 +81,24 @@ std::vector<Session> sessions() {
     return v;
 }
 
+// The session's keys through its program in pipe mode, in `dir` (emptied first), with `options`.
+program_run::Result replay(const Session& s, const Script& script, const fs::path& dir,
+                           const std::string& options = "") {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string bin = s.program == "circuits" ? CIRCUITS_BIN : LINES_BIN;
+    return program_run::run(dir, "'" + bin + "' " + options, script.bytes);
+}
+
 class RecordedSession : public testing::TestWithParam<Session> {};
 
 TEST_P(RecordedSession, PagesAsRecorded) {
     const Session& s = GetParam();
     const Script script = parse_keys(slurp(s.keys));
     const fs::path dir = fs::path(TEST_OUTPUT_DIR) / "sessions" / s.program / s.keys.stem();
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::ofstream(dir / "in.bin", std::ios::binary) << script.bytes;
-    const std::string bin = s.program == "circuits" ? CIRCUITS_BIN : LINES_BIN;
-    const std::string cmd = "cd '" + dir.string() + "' && '" + bin + "' < in.bin > out.txt 2> err.txt";
-    const int w = std::system(cmd.c_str());
-    const int status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
-    const std::string out = slurp(dir / "out.txt");
+    const program_run::Result ran = replay(s, script, dir);
+    const int status = ran.status;
+    const std::string& out = ran.out;
 
     fs::path expected = s.keys;
     expected.replace_extension(".out");
@@ -108,7 +108,7 @@ TEST_P(RecordedSession, PagesAsRecorded) {
         GTEST_SKIP() << "recorded " << expected;
     }
     ASSERT_TRUE(fs::exists(expected)) << "no recording: run with RECORD_SESSIONS=1";
-    EXPECT_EQ(status, script.status) << slurp(dir / "err.txt");
+    EXPECT_EQ(status, script.status) << ran.err;
     const std::string want = slurp(expected);
     if (out == want) return;
     // the first line that differs, counted over the whole transcript
@@ -137,13 +137,8 @@ TEST_P(RecordedSession, LogHoldsTheRecordedPages) {
     if (!fs::exists(expected)) GTEST_SKIP() << "no recording";
     const Script script = parse_keys(slurp(s.keys));
     const fs::path dir = fs::path(TEST_OUTPUT_DIR) / "sessions-log" / s.program / s.keys.stem();
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::ofstream(dir / "in.bin", std::ios::binary) << script.bytes;
-    const std::string bin = s.program == "circuits" ? CIRCUITS_BIN : LINES_BIN;
-    const std::string cmd = "cd '" + dir.string() + "' && '" + bin + "' --log log.txt < in.bin > out.txt 2> err.txt";
-    const int w = std::system(cmd.c_str());
-    EXPECT_EQ(WIFEXITED(w) ? WEXITSTATUS(w) : -1, script.status) << slurp(dir / "err.txt");
+    const program_run::Result ran = replay(s, script, dir, "--log log.txt");
+    EXPECT_EQ(ran.status, script.status) << ran.err;
     const std::string log = slurp(dir / "log.txt");
     const std::size_t nl = log.find('\n');
     ASSERT_NE(nl, std::string::npos);

@@ -18,26 +18,16 @@
 #include <thread>
 #include <vector>
 
+#include "../support/program_run.hpp"
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+using program_run::slurp;
 
-fs::path fresh_dir(const std::string& what) {
-    static int n = 0;
-    const fs::path dir = fs::path(TEST_OUTPUT_DIR) /
-                         ("reliability-" + what + "-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path fresh_dir(const std::string& what) { return program_run::fresh_dir("reliability-" + what); }
 
 struct Ended {
     int status = -1;  // exit status; -1 if it ended by a signal or had to be killed

@@ -30,6 +30,8 @@
 
 #include "shell/render.hpp"
 #include "tests/support/png_file.hpp"
+#include "tests/support/program_run.hpp"
+#include "tests/support/x_server.hpp"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -38,141 +40,29 @@ namespace {
 
 using png_file::hex;
 using png_file::read_png;
+using program_run::slurp;
+using x_server::eventually;
+using x_server::on_display;
+using x_server::on_path;
+using x_server::Shot;
+using x_server::spawn;
+using x_server::stop;
+using x_server::wait_exit;
+using x_server::Xvfb;
 
-bool on_path(const std::string& tool) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin:/bin");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && ::access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
-    return false;
-}
-
-std::string read_file(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-bool eventually(const std::function<bool()>& ok, std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        if (ok()) return true;
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-}
-
-// Starts argv in `dir` with DISPLAY set (if not empty), standard output and error to out and err.
-pid_t spawn(const std::vector<std::string>& argv, const fs::path& dir, const std::string& display,
-            const fs::path& out, const fs::path& err, int keep_fd = -1) {
-    const pid_t pid = ::fork();
-    if (pid != 0) return pid;
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || o < 0 || e < 0) ::_exit(127);
-    ::dup2(in, 0);
-    ::dup2(o, 1);
-    ::dup2(e, 2);
-    for (int fd = 3; fd < 256; ++fd)
-        if (fd != keep_fd) ::close(fd);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-}
-
-// The exit status of pid, or -1 if it has not ended within `limit`.
-int wait_exit(pid_t pid, std::chrono::milliseconds limit) {
-    int status = -1, result = -1;
-    eventually(
-        [&] {
-            if (::waitpid(pid, &status, WNOHANG) != pid) return false;
-            result = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+// Waits for the window of `prog` on `display`: true with its id in `id`, or true with `prog` set to
+// -1 when the program ended first; false when neither happened in time.
+bool window_or_end(const std::string& display, pid_t& prog, std::string& id) {
+    return eventually([&] {
+        id = on_display(display, "xdotool search --onlyvisible --name '^circuits$'");
+        if (const auto nl = id.find('\n'); nl != std::string::npos) id.resize(nl);
+        int status = 0;
+        if (::waitpid(prog, &status, WNOHANG) == prog) {
+            prog = -1;
             return true;
-        },
-        limit);
-    return result;
-}
-
-void stop(pid_t pid) {
-    if (pid <= 0) return;
-    ::kill(pid, SIGTERM);
-    if (wait_exit(pid, 5s) < 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-}
-
-// A virtual X server whose screen is also a file (XWD) in `dir`.
-struct Xvfb {
-    pid_t pid = -1;
-    std::string display;
-    fs::path dir;
-
-    explicit Xvfb(const fs::path& d) : dir(d) {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1400x850x24", "-fbdir",
-                     dir.string(), "-nolisten", "tcp"},
-                    dir, "", dir / "xvfb.out", dir / "xvfb.err", fds[1]);
-        ::close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c;
-        while (::poll(&p, 1, 10000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        if (!number.empty()) display = ":" + number;
-    }
-    ~Xvfb() { stop(pid); }
-
-    // The screen as 0xRRGGBB pixels.
-    struct Shot {
-        int width = 0, height = 0;
-        std::vector<std::uint32_t> px;
-        std::uint32_t at(int x, int y) const { return px[static_cast<std::size_t>(y * width + x)]; }
-    };
-    Shot shot() const {
-        Shot s;
-        const std::string d = read_file(dir / "Xvfb_screen0");
-        auto be32 = [&](std::size_t at) {
-            return (std::uint32_t{static_cast<unsigned char>(d[at])} << 24) |
-                   (std::uint32_t{static_cast<unsigned char>(d[at + 1])} << 16) |
-                   (std::uint32_t{static_cast<unsigned char>(d[at + 2])} << 8) |
-                   std::uint32_t{static_cast<unsigned char>(d[at + 3])};
-        };
-        if (d.size() < 100) return s;
-        const std::uint32_t header = be32(0), width = be32(16), height = be32(20), order = be32(28),
-                            bpp = be32(44), stride = be32(48), ncolors = be32(76);
-        const std::size_t start = header + 12 * static_cast<std::size_t>(ncolors);
-        if (bpp != 32 || d.size() < start + static_cast<std::size_t>(stride) * height) return s;
-        s.width = static_cast<int>(width);
-        s.height = static_cast<int>(height);
-        s.px.resize(static_cast<std::size_t>(width) * height);
-        for (std::uint32_t y = 0; y < height; ++y) {
-            for (std::uint32_t x = 0; x < width; ++x) {
-                const std::size_t at = start + static_cast<std::size_t>(y) * stride + 4 * x;
-                std::uint32_t v = be32(at);
-                if (order == 0) v = __builtin_bswap32(v);  // least significant byte first
-                s.px[static_cast<std::size_t>(y) * width + x] = v & 0xFFFFFF;
-            }
         }
-        return s;
-    }
-};
-
-std::string run(const std::string& display, const std::string& cmd) {
-    std::string out;
-    if (FILE* p = ::popen(("DISPLAY=" + display + " " + cmd + " 2>/dev/null").c_str(), "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p)) out += buf;
-        ::pclose(p);
-    }
-    return out;
+        return !id.empty();
+    });
 }
 
 // The picture of the last page that the pipe mode writes for `input`.
@@ -194,7 +84,7 @@ struct Geometry {
 };
 
 // The picture in the window at g, one pixel for each scale x scale square.
-Image picture_in(const Xvfb::Shot& s, const Geometry& g) {
+Image picture_in(const Shot& s, const Geometry& g) {
     Image img;
     const int scale = std::max(1, std::min(g.w / kImageW, g.h / kImageH));
     const int ox = g.x + (g.w - scale * kImageW) / 2, oy = g.y + (g.h - scale * kImageH) / 2;
@@ -213,7 +103,7 @@ Image picture_in(const Xvfb::Shot& s, const Geometry& g) {
 }
 
 // Whether the window at g shows `img` at a whole scale, centred, with black around it.
-::testing::AssertionResult shows(const Xvfb::Shot& s, const Geometry& g, const Image& img) {
+::testing::AssertionResult shows(const Shot& s, const Geometry& g, const Image& img) {
     const int scale = std::min(g.w / kImageW, g.h / kImageH);
     if (scale < 1 || s.width < g.x + g.w || s.height < g.y + g.h) return ::testing::AssertionFailure() << "no window";
     const int ox = g.x + (g.w - scale * kImageW) / 2, oy = g.y + (g.h - scale * kImageH) / 2;
@@ -265,23 +155,14 @@ TEST(WindowE2E, KeysPicturesScreenshotsResizeAndClose) {
     fs::create_directories(dir / "x");
     fs::create_directories(dir / "run");
     Xvfb x(dir / "x");
-    ASSERT_FALSE(x.display.empty()) << read_file(dir / "x" / "xvfb.err");
+    ASSERT_FALSE(x.display.empty()) << slurp(dir / "x" / "xvfb.err");
 
     pid_t prog = spawn({CIRCUITS_BIN, "--window"}, dir / "run", x.display, dir / "run" / "out.txt",
                        dir / "run" / "err.txt");
     std::string id;
-    const bool found = eventually([&] {
-        id = run(x.display, "xdotool search --onlyvisible --name '^circuits$'");
-        if (const auto nl = id.find('\n'); nl != std::string::npos) id.resize(nl);
-        int status = 0;
-        if (::waitpid(prog, &status, WNOHANG) == prog) {
-            prog = -1;
-            return true;
-        }
-        return !id.empty();
-    });
+    const bool found = window_or_end(x.display, prog, id);
     if (prog < 0) {
-        const std::string err = read_file(dir / "run" / "err.txt");
+        const std::string err = slurp(dir / "run" / "err.txt");
         if (err.find("not available in this build") != std::string::npos) GTEST_SKIP() << err;
         FAIL() << "the program ended: " << err;
     }
@@ -293,7 +174,7 @@ TEST(WindowE2E, KeysPicturesScreenshotsResizeAndClose) {
 
     auto geometry = [&] {
         Geometry g;
-        std::stringstream ss(run(x.display, "xdotool getwindowgeometry --shell " + id));
+        std::stringstream ss(on_display(x.display, "xdotool getwindowgeometry --shell " + id));
         for (std::string line; std::getline(ss, line);) {
             const auto eq = line.find('=');
             if (eq == std::string::npos) continue;
@@ -306,7 +187,7 @@ TEST(WindowE2E, KeysPicturesScreenshotsResizeAndClose) {
         }
         return g;
     };
-    run(x.display, "xdotool windowfocus --sync " + id);
+    on_display(x.display, "xdotool windowfocus --sync " + id);
 
     // Each step: xdotool's keys, and the same keys as pipe-mode bytes. xdotool types a letter that
     // the keyboard map lacks by mapping it onto a spare key for a moment, and a busy machine can
@@ -335,9 +216,9 @@ TEST(WindowE2E, KeysPicturesScreenshotsResizeAndClose) {
         // the cursor blinks: the picture without it comes round twice a quarter second
         const Geometry g = geometry();
         ::testing::AssertionResult last = ::testing::AssertionFailure();
-        Xvfb::Shot shot;
+        Shot shot;
         for (int attempt = 0; attempt < 3; ++attempt) {
-            run(x.display, "xdotool " + step.xdotool);
+            on_display(x.display, "xdotool " + step.xdotool);
             const auto sent = std::chrono::steady_clock::now();
             bool lost = false;
             eventually(
@@ -363,7 +244,7 @@ TEST(WindowE2E, KeysPicturesScreenshotsResizeAndClose) {
             EXPECT_EQ(g.h, kImageH);
 
             // F12: the picture as a file named by the time
-            run(x.display, "xdotool key F12");
+            on_display(x.display, "xdotool key F12");
             fs::path saved;
             eventually([&] {
                 for (const auto& e : fs::directory_iterator(dir / "run"))
@@ -376,7 +257,7 @@ TEST(WindowE2E, KeysPicturesScreenshotsResizeAndClose) {
             EXPECT_EQ(read_png(saved), want);
 
             // a larger window shows twice the pixels, centred
-            run(x.display, "xdotool windowmove --sync " + id + " 0 0 windowsize --sync " + id + " 1300 830");
+            on_display(x.display, "xdotool windowmove --sync " + id + " 0 0 windowsize --sync " + id + " 1300 830");
             const Geometry big = geometry();
             ASSERT_EQ(big.w, 1300);
             eventually([&] { return bool(last = shows(x.shot(), big, want)); }, 5s);
@@ -407,41 +288,32 @@ TEST(WindowE2E, ScrollbackCopyAndPictures) {
     for (int attempt = 0; attempt < 3 && id.empty(); ++attempt) {
         server.reset();
         server = std::make_unique<Xvfb>(dir / "x");
-        ASSERT_FALSE(server->display.empty()) << read_file(dir / "x" / "xvfb.err");
+        ASSERT_FALSE(server->display.empty()) << slurp(dir / "x" / "xvfb.err");
         prog = spawn({CIRCUITS_BIN, "--window", "--png-all", "pngs"}, dir / "run", server->display,
                      dir / "run" / "out.txt", dir / "run" / "err.txt");
-        eventually([&] {
-            id = run(server->display, "xdotool search --onlyvisible --name '^circuits$'");
-            if (const auto nl = id.find('\n'); nl != std::string::npos) id.resize(nl);
-            int status = 0;
-            if (::waitpid(prog, &status, WNOHANG) == prog) {
-                prog = -1;
-                return true;
-            }
-            return !id.empty();
-        });
+        window_or_end(server->display, prog, id);
         if (prog >= 0) break;
         id.clear();
-        const std::string err = read_file(dir / "run" / "err.txt");
+        const std::string err = slurp(dir / "run" / "err.txt");
         if (err.find("not available in this build") != std::string::npos) GTEST_SKIP() << err;
         if (err.find("no display could be reached") == std::string::npos) FAIL() << "the program ended: " << err;
     }
     if (id.empty()) stop(prog);
-    ASSERT_FALSE(id.empty()) << "no window: " << read_file(dir / "run" / "err.txt");
+    ASSERT_FALSE(id.empty()) << "no window: " << slurp(dir / "run" / "err.txt");
     const Xvfb& x = *server;
     struct Guard {
         pid_t& pid;
         ~Guard() { stop(pid); }
     } guard{prog};
-    run(x.display, "xdotool windowfocus --sync " + id + " mousemove --window " + id + " 300 200");
+    on_display(x.display, "xdotool windowfocus --sync " + id + " mousemove --window " + id + " 300 200");
 
     std::string clip;
     // Copies the window's text until it holds `part` (a key can arrive before the picture it makes).
     auto copied = [&](const std::string& part) {
         return eventually(
             [&] {
-                run(x.display, "xdotool key ctrl+shift+c");
-                clip = run(x.display, "xclip -o -selection clipboard");
+                on_display(x.display, "xdotool key ctrl+shift+c");
+                clip = on_display(x.display, "xclip -o -selection clipboard");
                 return clip.find(part) != std::string::npos;
             },
             10s);
@@ -451,21 +323,21 @@ TEST(WindowE2E, ScrollbackCopyAndPictures) {
     EXPECT_EQ(clip.find(" \n"), std::string::npos) << "no trailing blanks";
 
     // circuits line 3: the order-55 filter, whose poles scroll the page
-    run(x.display, "xdotool key --delay 20 Down Down Down Return");
+    on_display(x.display, "xdotool key --delay 20 Down Down Down Return");
     for (const char* a : {"1", "1.2", "1", "80"}) {
-        run(x.display, std::string("xdotool type --delay 20 '") + a + "'");
-        run(x.display, "xdotool key Return");
+        on_display(x.display, std::string("xdotool type --delay 20 '") + a + "'");
+        on_display(x.display, "xdotool key Return");
     }
     ASSERT_TRUE(copied("S( 55 )=")) << clip;
     EXPECT_EQ(clip.find("S( 1 )="), std::string::npos) << clip;
-    run(x.display, "xdotool key --delay 20 shift+Prior shift+Prior shift+Prior");
+    on_display(x.display, "xdotool key --delay 20 shift+Prior shift+Prior shift+Prior");
     ASSERT_TRUE(copied("S( 1 )=")) << clip;
     EXPECT_EQ(clip.rfind("         ФНЧ - БАТТЕРВОРТА:", 0), 0u) << clip;
     EXPECT_NE(clip.find("[-44]"), std::string::npos) << clip;
-    run(x.display, "xdotool click 5");  // the wheel, forward by three rows
+    on_display(x.display, "xdotool click 5");  // the wheel, forward by three rows
     EXPECT_TRUE(copied("[-41]")) << clip;
     // any other key: the screen again, and the key counts
-    run(x.display, "xdotool type 0");
+    on_display(x.display, "xdotool type 0");
     ASSERT_TRUE(copied("(Да-1, Нет-0)? 0")) << clip;
     EXPECT_EQ(clip.find("[-"), std::string::npos) << clip;
     EXPECT_TRUE(fs::exists(dir / "run" / "pngs" / "page-0001.png")) << "the menu, a text page";

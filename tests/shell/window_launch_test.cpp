@@ -11,33 +11,18 @@
 #include <sstream>
 #include <string>
 
+#include "../support/program_run.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-Result run(const fs::path& dir, const std::string& command) {
-    const std::string cmd = "cd '" + dir.string() + "' && " + command + " </dev/null >out.txt 2>err.txt";
-    const int w = std::system(cmd.c_str());
-    return {WIFEXITED(w) ? WEXITSTATUS(w) : -1, slurp(dir / "out.txt"), slurp(dir / "err.txt")};
-}
+using program_run::Result;
+using program_run::run;
 
 // A directory holding a copy of `bin` alone, as where the window front-end is not installed.
 fs::path lone_copy(const std::string& bin, const std::string& what) {
-    const fs::path dir = fs::path(TEST_OUTPUT_DIR) / ("window-launch-" + what + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = program_run::fresh_dir("window-launch-" + what);
     fs::copy_file(bin, dir / fs::path(bin).filename());
     return dir;
 }
@@ -47,7 +32,7 @@ fs::path lone_copy(const std::string& bin, const std::string& what) {
 TEST(WindowLaunch, TerminalProgramsLinkNoWindowingLibrary) {
     const std::regex windowing("sdl|x11|xcb|wayland|pulse", std::regex::icase);
     for (const char* bin : {CIRCUITS_BIN, LINES_BIN}) {
-        const Result r = run(fs::path(TEST_OUTPUT_DIR), std::string("ldd '") + bin + "'");
+        const Result r = run(program_run::fresh_dir("window-launch-ldd"), std::string("ldd '") + bin + "'");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find("libc.so"), std::string::npos) << r.out;
         EXPECT_FALSE(std::regex_search(r.out, windowing)) << bin << ":\n" << r.out;

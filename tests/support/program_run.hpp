@@ -1,5 +1,6 @@
 // Runs a built program as a user would: through the shell with files for its streams, or on a
-// pseudo-terminal of 80x25, and returns its exit status and output.
+// pseudo-terminal of 80x25, and returns its exit status and output; with the small pieces the tests
+// around such runs share (a file read whole, a fresh directory, the pages of pipe mode, a wait).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,8 +15,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,6 +31,17 @@ inline std::string slurp(const fs::path& p) {
     std::stringstream ss;
     ss << f.rdbuf();
     return ss.str();
+}
+
+// Asks `ok` every `step` until it says yes (true) or `limit` has passed (false).
+inline bool eventually(const std::function<bool()>& ok, std::chrono::milliseconds limit = std::chrono::seconds(10),
+                       std::chrono::milliseconds step = std::chrono::milliseconds(20)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (ok()) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(step);
+    }
 }
 
 // An empty directory of its own under the tests' output directory.
@@ -45,10 +59,12 @@ struct Result {
     std::string out, err;
 };
 
-// `command` through the shell in `dir` with standard input from `input`.
-inline Result run(const fs::path& dir, const std::string& command, const std::string& input = "") {
+// `command` through the shell in `dir` with standard input from `input` (written to in.txt first) and
+// `redirect` for its other streams; out and err are what out.txt and err.txt then hold.
+inline Result run(const fs::path& dir, const std::string& command, const std::string& input = "",
+                  const std::string& redirect = "> out.txt 2> err.txt") {
     std::ofstream(dir / "in.txt", std::ios::binary) << input;
-    const std::string cmd = "cd '" + dir.string() + "' && " + command + " < in.txt > out.txt 2> err.txt";
+    const std::string cmd = "cd '" + dir.string() + "' && " + command + " < in.txt " + redirect;
     Result r;
     const int w = std::system(cmd.c_str());
     r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
@@ -57,10 +73,19 @@ inline Result run(const fs::path& dir, const std::string& command, const std::st
     return r;
 }
 
+// The pages of pipe-mode output: each record ends with a form feed and a newline (an unfinished
+// last one is left out).
+inline std::vector<std::string> pages_of(const std::string& out) {
+    std::vector<std::string> pages;
+    for (std::size_t at = 0, ff; (ff = out.find("\f\n", at)) != std::string::npos; at = ff + 2)
+        pages.push_back(out.substr(at, ff - at));
+    return pages;
+}
+
 struct PtyRun {
     std::vector<std::string> argv;
     fs::path dir;
-    std::string term = "xterm-256color";
+    std::string term = "xterm-256color";  // "" runs it without TERM
     bool as_nobody = false;  // when run by root: as the user nobody, whom permissions apply to
 };
 
@@ -71,7 +96,8 @@ inline Result run_on_pty(const PtyRun& p) {
     winsize ws{25, 80, 0, 0};
     const pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
     if (pid == 0) {
-        ::setenv("TERM", p.term.c_str(), 1);
+        if (p.term.empty()) ::unsetenv("TERM");
+        else ::setenv("TERM", p.term.c_str(), 1);
         ::unsetenv("NO_COLOR");
         if (::chdir(p.dir.c_str()) != 0) ::_exit(127);
         if (p.as_nobody && ::geteuid() == 0 &&

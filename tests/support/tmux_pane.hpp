@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "program_run.hpp"
+
 // For a test that needs a pane: skipped where there is no tmux.
 #define REQUIRE_TMUX() \
     if (!tmux_pane::have_tmux()) GTEST_SKIP() << "tmux is not installed"
@@ -44,12 +46,7 @@ inline std::string quoted(const std::string& s) {
     return q + "'";
 }
 
-inline std::string read_file(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+using program_run::slurp;
 
 inline std::vector<std::string> lines_of(const std::string& s) {
     std::vector<std::string> v;
@@ -65,17 +62,12 @@ inline void write_script(const fs::path& p, const std::string& text) {
 
 // Waits until `ready` holds or `within` has passed; the last answer of `ready`.
 inline bool eventually(const std::function<bool()>& ready, std::chrono::milliseconds within = 5000ms) {
-    const auto end = std::chrono::steady_clock::now() + within;
-    for (;;) {
-        if (ready()) return true;
-        if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(25ms);
-    }
+    return program_run::eventually(ready, within, 25ms);
 }
 
 // The parent process id of `pid`, from /proc; -1 if it is gone.
 inline int parent_of(int pid) {
-    const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos) return -1;
     std::stringstream ss(stat.substr(close + 2));
@@ -264,7 +256,7 @@ public:
         const std::string s = format("#{pane_pid}");
         return s.empty() ? -1 : std::atoi(s.c_str());
     }
-    std::string file(const std::string& name) const { return read_file(dir / name); }
+    std::string file(const std::string& name) const { return slurp(dir / name); }
     bool wait_file(const std::string& name, std::chrono::milliseconds within = 5000ms) const {
         return eventually([&] { return fs::exists(dir / name); }, within);
     }
@@ -288,7 +280,7 @@ inline std::string then_report(const std::string& command) {
 
 // Has process `pid` ended (gone, or a zombie nobody has collected yet)?
 inline bool ended(int pid) {
-    const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos || close + 2 >= stat.size()) return true;
     return stat[close + 2] == 'Z' || stat[close + 2] == 'X';
