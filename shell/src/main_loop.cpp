@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <csignal>
@@ -54,16 +55,33 @@ void take_sigpipe() {
     ::sigaction(SIGPIPE, &sa, nullptr);
 }
 
+// The messages put together once the command line is done - the character type is back to "C" by
+// then - are put together in the user's character set, as the command-line ones were.
+class UserCharset {
+public:
+    UserCharset() {
+        if (const char* now = std::setlocale(LC_CTYPE, nullptr)) saved_ = now;
+        std::setlocale(LC_CTYPE, "");
+    }
+    ~UserCharset() { std::setlocale(LC_CTYPE, saved_.c_str()); }
+    UserCharset(const UserCharset&) = delete;
+    UserCharset& operator=(const UserCharset&) = delete;
+
+private:
+    std::string saved_ = "C";
+};
+
 // Error 53 stops the program as it always has; the user also learns why the launcher did not start.
 void explain_exec(std::string_view program, const Console& con) {
     const std::string name = con.exec_path.substr(con.exec_path.find_last_of('/') + 1);
     // ENOENT for a file that is there: its interpreter (#!) is missing, which strerror says well enough
-    if (con.exec_error == ENOENT && ::access(con.exec_path.c_str(), F_OK) != 0)
-        std::fprintf(stderr, "%.*s: %s: not found in the current folder\n", static_cast<int>(program.size()),
-                     program.data(), name.c_str());
-    else
-        std::fprintf(stderr, "%.*s: %s cannot be started: %s\n", static_cast<int>(program.size()), program.data(),
-                     con.exec_path.c_str(), std::strerror(con.exec_error));
+    const UserCharset charset;
+    const std::string text =
+        con.exec_error == ENOENT && ::access(con.exec_path.c_str(), F_OK) != 0
+            ? format_message(tr("%s: %s: not found in the current folder\n"), {program, name})
+            : format_message(tr("%s: %s cannot be started: %s\n"),
+                             {program, con.exec_path, std::strerror(con.exec_error)});
+    std::fputs(text.c_str(), stderr);
 }
 
 // The session until its end: the status of the program.
@@ -121,8 +139,8 @@ int run_main(const Program& p, int argc, char** argv) {
     if (window) {
         dev = make_window_device();
         if (!dev) {
-            std::fprintf(stderr, "%.*s: --window %s\n", static_cast<int>(p.name.size()), p.name.data(),
-                         window_error().c_str());
+            const UserCharset charset;
+            std::fputs(format_message("%s: --window %s\n", {p.name, window_error()}).c_str(), stderr);
             return 2;
         }
     } else if (pipe) {
@@ -134,10 +152,12 @@ int run_main(const Program& p, int argc, char** argv) {
         term_opt.graphics = opt.graphics;
         dev = make_terminal_device(term_opt);
         if (!dev) {
-            std::fprintf(stderr,
-                         "%.*s: %s.\nRun it in a terminal such as xterm (TERM=xterm-256color), or give it "
-                         "its keys through a pipe\n(pipe mode, see --help).\n",
-                         static_cast<int>(p.name.size()), p.name.data(), terminal_error().c_str());
+            const UserCharset charset;
+            std::fputs(format_message(tr("%s: %s.\nRun it in a terminal such as xterm (TERM=xterm-256color), or "
+                                         "give it its keys through a pipe\n(pipe mode, see --help).\n"),
+                                      {p.name, terminal_error()})
+                           .c_str(),
+                       stderr);
             return kExitNoTerminal;
         }
     }
@@ -158,7 +178,6 @@ int run_main(const Program& p, int argc, char** argv) {
     }
     if (!failed) return status;
     dev.reset();  // the terminal is restored before the message
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(p.name.size()), p.name.data(),
-                 write_failure_text(*failed).c_str());
+    std::fputs(format_message("%s: %s\n", {p.name, write_failure_text(*failed)}).c_str(), stderr);
     return kExitIoError;
 }

@@ -30,6 +30,7 @@
 #define NCURSES_NOMACROS
 #include <ncursesw/curses.h>
 
+#include "shell/messages.hpp"
 #include "shell/scrollback.hpp"
 #include "shell/write_failure.hpp"
 
@@ -315,7 +316,14 @@ private:
 };
 
 bool g_device_exists = false;
-std::string g_error;  // why the last start failed
+// Why the last start failed, put into words by terminal_error(): in the user's language and
+// character set when it is told, which may not be those in force when it failed.
+struct StartError {
+    const char* text = nullptr;  // marked for translation; its "%s" is `term`, or strerror(err)
+    std::string term;
+    std::optional<int> err;
+};
+StartError g_error;
 
 // The terminal type named in messages.
 std::string term_name(const char* term) {
@@ -339,7 +347,7 @@ bool TerminalDevice::start() {
         if (keys_ == nullptr) ::close(key_pipe[0]);
     }
     if (out_ == nullptr || in_ == nullptr || keys_ == nullptr) {
-        g_error = std::string("the terminal cannot be opened: ") + std::strerror(errno);
+        g_error = {N_("the terminal cannot be opened: %s"), "", errno};
         if (out_ == nullptr && out_fd >= 0) ::close(out_fd);
         if (in_ == nullptr && in_fd >= 0) ::close(in_fd);
         return false;
@@ -348,7 +356,7 @@ bool TerminalDevice::start() {
     if (opt_.signals) signals_ = signals::install();
     const std::string name = term_name(opt_.term);
     if (name.empty()) {
-        g_error = "TERM is not set, so the terminal type is not known";
+        g_error = {N_("TERM is not set, so the terminal type is not known"), "", std::nullopt};
         return false;
     }
 #if defined(__SANITIZE_ADDRESS__)
@@ -361,7 +369,7 @@ bool TerminalDevice::start() {
     __lsan_enable();
 #endif
     if (screen_ == nullptr) {
-        g_error = "unknown terminal type '" + name + "' (TERM)";
+        g_error = {N_("unknown terminal type '%s' (TERM)"), name, std::nullopt};
         return false;
     }
     ::set_term(screen_);
@@ -369,7 +377,7 @@ bool TerminalDevice::start() {
     const char* cup = ::tigetstr("cup");
     if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
         suspend();  // a terminal that cannot place the cursor cannot show a screen
-        g_error = "the terminal type '" + name + "' (TERM) cannot place the cursor";
+        g_error = {N_("the terminal type '%s' (TERM) cannot place the cursor"), name, std::nullopt};
         return false;
     }
 
@@ -791,10 +799,10 @@ void TerminalDevice::error_stop(const Machine& m) {
 }  // namespace
 
 std::unique_ptr<Device> make_terminal_device(const TerminalOptions& options) {
-    g_error.clear();
+    g_error = {};
     // The restore state is process-wide: one terminal at a time.
     if (g_device_exists) {
-        g_error = "the terminal is in use";
+        g_error = {N_("the terminal is in use"), "", std::nullopt};
         return nullptr;
     }
     g_device_exists = true;
@@ -803,4 +811,8 @@ std::unique_ptr<Device> make_terminal_device(const TerminalOptions& options) {
     return dev;
 }
 
-std::string terminal_error() { return g_error; }
+std::string terminal_error() {
+    if (g_error.text == nullptr) return "";
+    const std::string arg = g_error.err ? std::string(std::strerror(*g_error.err)) : g_error.term;
+    return format_message(tr(g_error.text), {arg});
+}

@@ -12,11 +12,19 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/messages.hpp"
 #include "shell/window.hpp"
 
 namespace {
 
-std::string g_error = "is not available in this build";
+// Why there is no window, put into words by window_error() in the language and character set in
+// force when it is told: its "%s" are the window program and strerror(err).
+struct Unavailable {
+    const char* text = N_("is not available in this build");
+    std::string window;
+    int err = 0;
+};
+Unavailable g_error;
 
 // This process's arguments, argv[0] included, as the kernel keeps them.
 std::vector<std::string> own_arguments() {
@@ -51,7 +59,7 @@ std::unique_ptr<Device> make_window_device() {
     const std::string self = own_path();
     std::vector<std::string> args = own_arguments();
     if (self.empty() || args.empty()) {
-        g_error = "is not available: the program's own path cannot be read from /proc";
+        g_error = {N_("is not available: the program's own path cannot be read from /proc"), "", 0};
         return nullptr;
     }
     const std::string window = self + "-window";
@@ -61,11 +69,14 @@ std::unique_ptr<Device> make_window_device() {
     ::execv(window.c_str(), argv.data());
     const int e = errno;
     if (e == ENOENT)
-        g_error = "is not available in this build: there is no " + window +
-                  " (the window front-end is built where SDL2 is installed)";
+        g_error = {N_("is not available in this build: there is no %s (the window front-end is built where SDL2 "
+                      "is installed)"),
+                   window, 0};
     else
-        g_error = "is not available: cannot start " + window + ": " + std::strerror(e);
+        g_error = {N_("is not available: cannot start %s: %s"), window, e};
     return nullptr;
 }
 
-std::string window_error() { return g_error; }
+std::string window_error() {
+    return format_message(tr(g_error.text), {g_error.window, std::strerror(g_error.err)});
+}

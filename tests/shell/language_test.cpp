@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -91,6 +92,74 @@ TEST(Language, HelpVersionAndErrorsFollowTheLocale) {
             for (std::string line; std::getline(lines, line);)
                 EXPECT_LE(code_points(line), 79u) << what << ": fits a terminal: " << line;
         }
+    }
+}
+
+// The messages told once the screen has been given up - a launcher that cannot start, no window,
+// no terminal, output that did not arrive - are in the user's language and character set too, though
+// the front-ends have set their own by then.
+TEST(Language, MessagesAfterTheCommandLineFollowTheLocale) {
+    REQUIRE_RUSSIAN_LOCALE();
+    const std::string env = "/usr/bin/env -i PATH=/usr/bin:/bin " + russian_locale_env().value_or("") +
+                            "LANG=ru_RU.UTF-8 ";
+    const fs::path plain = program_run::fresh_dir("ru-late");
+    const fs::path launcher = program_run::fresh_dir("ru-launcher");
+    std::ofstream(launcher / "trasn.exe") << "#!/bin/sh\n";
+    fs::permissions(launcher / "trasn.exe", fs::perms::owner_read | fs::perms::owner_write);
+    // a copy with its catalogues and without the window program beside it
+    const fs::path lone = program_run::fresh_dir("ru-lone");
+    fs::create_directories(lone / "bin");
+    fs::create_directories(lone / "share");
+    fs::copy_file(CIRCUITS_BIN, lone / "bin" / "circuits");
+    fs::create_directory_symlink(fs::canonical(fs::path(CIRCUITS_BIN).parent_path() / ".." / "share" / "locale"),
+                                 lone / "share" / "locale");
+    const std::string circuits = std::string("'") + CIRCUITS_BIN + "'";
+    // how the C library words a full disk in this locale: not spelt out in Latin letters either
+    const std::string full = run(plain, "{ " + env + "cat in.txt > /dev/full; }", "x").err;
+    const std::string no_space = full.substr(full.rfind(": ") + 2);
+    struct Case {
+        const char* what;
+        fs::path dir;
+        std::string command;  // after the environment
+        const char* term;     // nullptr: keys from a file; else on a terminal of this type ("": TERM unset)
+        int status;
+        // what standard error starts with, all of it where it ends in a newline; on a terminal, what
+        // it shows after whatever curses wrote on giving up
+        std::string err;
+    };
+    const Case cases[] = {
+        {"no launcher", plain, circuits, nullptr, 53, "circuits: trasn.exe: не найден в текущей папке\n"},
+        {"launcher not executable", launcher, circuits, nullptr, 53, "circuits: не удаётся запустить ./trasn.exe: "},
+        {"no window program", lone, "./bin/circuits --window", nullptr, 2,
+         "circuits: --window недоступен в этой сборке: нет " + (lone / "bin" / "circuits-window").string() +
+             " (оконная версия собирается там, где установлен SDL2)\n"},
+        {"standard output full", plain, circuits + " > /dev/full", nullptr, 74,
+         "circuits: ошибка записи в стандартный вывод: " + no_space},
+        {"log full", plain, circuits + " --log /dev/full", nullptr, 74,
+         "circuits: ошибка записи в файл протокола «/dev/full»: " + no_space},
+        {"terminal without a cursor", plain, circuits, "dumb", 1,
+         "circuits: терминал типа «dumb» (TERM) не умеет ставить курсор в нужное место.\r\n"
+         "Запустите программу в терминале, например в xterm (TERM=xterm-256color),\r\n"
+         "или подайте ей клавиши через канал (режим канала, см. --help).\r\n"},
+        {"no terminal type", plain, circuits, "", 1, "circuits: переменная TERM не задана, и тип терминала неизвестен.\r\nЗапустите "},
+    };
+    for (const Case& k : cases) {
+        program_run::Result r;
+        if (k.term == nullptr) {
+            // the command's own redirections come after those of the run
+            r = run(k.dir, "{ " + env + k.command + "; }", "\r");
+        } else {
+            const std::string term = *k.term != 0 ? std::string("TERM=") + k.term + " " : "";
+            r = program_run::run_on_pty({{"/bin/sh", "-c", "exec " + env + term + k.command}, k.dir});
+            r.err = r.out;  // a terminal has both
+        }
+        EXPECT_EQ(r.status, k.status) << k.what << "\n" << r.err;
+        if (k.term != nullptr) EXPECT_NE(r.err.find(k.err), std::string::npos) << k.what << "\n" << r.err;
+        else if (k.err.ends_with('\n')) EXPECT_EQ(r.err, k.err) << k.what;
+        else EXPECT_EQ(r.err.substr(0, k.err.size()), k.err) << k.what;
+        std::stringstream lines(r.err);
+        for (std::string line; k.term != nullptr && std::getline(lines, line);)
+            EXPECT_LE(code_points(line), 79u) << k.what << ": fits a terminal: " << line;
     }
 }
 

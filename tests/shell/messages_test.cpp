@@ -1,11 +1,14 @@
 // Filling in translated messages: whatever a catalogue holds, only the given arguments come out.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "shell/messages.hpp"
+#include "shell/write_failure.hpp"
 
 TEST(Messages, FormatTakesItsArgumentsInTurnOrByNumber) {
     struct Case {
@@ -27,4 +30,24 @@ TEST(Messages, FormatTakesItsArgumentsInTurnOrByNumber) {
         {"", {"a"}, ""},
     };
     for (const Case& k : cases) EXPECT_EQ(format_message(k.fmt, k.args), k.out) << k.fmt;
+}
+
+// Each file a failed write names has a line of its own for the translations; in English every one
+// reads "cannot write to FILE: REASON", whatever the name holds.
+TEST(Messages, WriteFailureNamesTheFileAsGiven) {
+    const struct {
+        const char* file;
+        const char* out;
+    } cases[] = {
+        {"standard output", "cannot write to standard output: No space left on device"},
+        {"the log file", "cannot write to the log file: No space left on device"},
+        {"the log file '/dev/full'", "cannot write to the log file '/dev/full': No space left on device"},
+        {"the log file '100%s'", "cannot write to the log file '100%s': No space left on device"},
+        {"the log file ''", "cannot write to the log file '': No space left on device"},
+        {"the log file '", "cannot write to the log file ': No space left on device"},
+        {"the picture 'p/page-0003.png'", "cannot write to the picture 'p/page-0003.png': No space left on device"},
+        {"a socket", "cannot write to a socket: No space left on device"},
+    };
+    for (const auto& k : cases) EXPECT_EQ(write_failure_text({k.file, ENOSPC}), k.out) << k.file;
+    EXPECT_EQ(write_failure_text({"standard output", 0}), "cannot write to standard output: Input/output error");
 }
