@@ -11,7 +11,7 @@ void PagePictures::take(const Machine& m) {
     ++pictures_;
     const std::string path = path_(pages_ + 1, pictures_);
     errno = 0;
-    if (!write_png(render(m), path)) throw WriteFailed{"the picture '" + path + "'", errno};
+    if (!write_png(render(m), path)) throw WriteFailed{WriteFailed::File::Picture, path, errno};
     taken_path_ = path;
 }
 

@@ -32,7 +32,7 @@ public:
     }
     void pause(const Machine&, double) override {}
     void page_done(const Machine& m) override {
-        if (!write_fully(out_, transcript_.page(m))) throw WriteFailed{"standard output", errno};
+        if (!write_fully(out_, transcript_.page(m))) throw WriteFailed{WriteFailed::File::StandardOutput, "", errno};
         if (!opt_.png_dir.empty()) pictures_.done(m);
     }
     void exec(const Machine&, const std::string& path) override {

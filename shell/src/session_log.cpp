@@ -46,7 +46,7 @@ SessionLog::SessionLog(std::unique_ptr<Device> inner, int fd, std::string_view p
     : inner_(std::move(inner)),
       fd_(fd),
       program_(program),
-      name_(path.empty() ? std::string("the log file") : "the log file '" + std::string(path) + "'") {
+      path_(path) {
     std::string line(heading);
     line += '\n';
     // One write a page: with O_APPEND, sessions that share a file interleave only between pages.
@@ -54,7 +54,7 @@ SessionLog::SessionLog(std::unique_ptr<Device> inner, int fd, std::string_view p
     if (n != static_cast<ssize_t>(line.size())) {
         const int e = n < 0 ? errno : ENOSPC;
         ::close(fd_);
-        throw WriteFailed{name_, e};
+        throw WriteFailed{WriteFailed::File::Log, path_, e};
     }
     static const bool registered = std::atexit(at_exit) == 0;
     (void)registered;
@@ -67,7 +67,7 @@ SessionLog::~SessionLog() {
     ::close(fd_);
     // A failure in a write that could still throw has been reported by whoever caught it.
     if (error_ != 0 && !thrown_)
-        std::fprintf(stderr, "%s: %s\n", program_.c_str(), write_failure_text(WriteFailed{name_, error_}).c_str());
+        std::fprintf(stderr, "%s: %s\n", program_.c_str(), write_failure_text(WriteFailed{WriteFailed::File::Log, path_, error_}).c_str());
 }
 
 std::string picture_line(const std::string& file_name) { return "[picture: " + file_name + "]"; }
@@ -101,7 +101,7 @@ void SessionLog::write_page(const Machine& m, bool may_throw) {
     error_ = errno;
     if (!may_throw) return;
     thrown_ = true;
-    throw WriteFailed{name_, error_};
+    throw WriteFailed{WriteFailed::File::Log, path_, error_};
 }
 
 void SessionLog::at_exit() {

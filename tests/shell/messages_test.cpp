@@ -35,19 +35,19 @@ TEST(Messages, FormatTakesItsArgumentsInTurnOrByNumber) {
 // Each file a failed write names has a line of its own for the translations; in English every one
 // reads "cannot write to FILE: REASON", whatever the name holds.
 TEST(Messages, WriteFailureNamesTheFileAsGiven) {
+    using File = WriteFailed::File;
     const struct {
-        const char* file;
+        File file;
+        const char* path;
         const char* out;
     } cases[] = {
-        {"standard output", "cannot write to standard output: No space left on device"},
-        {"the log file", "cannot write to the log file: No space left on device"},
-        {"the log file '/dev/full'", "cannot write to the log file '/dev/full': No space left on device"},
-        {"the log file '100%s'", "cannot write to the log file '100%s': No space left on device"},
-        {"the log file ''", "cannot write to the log file '': No space left on device"},
-        {"the log file '", "cannot write to the log file ': No space left on device"},
-        {"the picture 'p/page-0003.png'", "cannot write to the picture 'p/page-0003.png': No space left on device"},
-        {"a socket", "cannot write to a socket: No space left on device"},
+        {File::StandardOutput, "", "cannot write to standard output: No space left on device"},
+        {File::Log, "", "cannot write to the log file: No space left on device"},
+        {File::Log, "/dev/full", "cannot write to the log file '/dev/full': No space left on device"},
+        {File::Log, "100%s", "cannot write to the log file '100%s': No space left on device"},
+        {File::Log, "'", "cannot write to the log file ''': No space left on device"},
+        {File::Picture, "p/page-0003.png", "cannot write to the picture 'p/page-0003.png': No space left on device"},
     };
-    for (const auto& k : cases) EXPECT_EQ(write_failure_text({k.file, ENOSPC}), k.out) << k.file;
-    EXPECT_EQ(write_failure_text({"standard output", 0}), "cannot write to standard output: Input/output error");
+    for (const auto& k : cases) EXPECT_EQ(write_failure_text({k.file, k.path, ENOSPC}), k.out) << k.path;
+    EXPECT_EQ(write_failure_text({File::StandardOutput, "", 0}), "cannot write to standard output: Input/output error");
 }

@@ -53,7 +53,7 @@ private:
     std::unique_ptr<Device> inner_;
     int fd_;
     std::string program_;
-    std::string name_;  // the file as messages name it
+    std::string path_;  // as messages name the file
     int error_ = 0;
     bool thrown_ = false;
     // The machine of the latest call: a stop signal ends the program from inside a wait, and the

@@ -9,7 +9,9 @@
 inline constexpr int kExitIoError = 74;  // EX_IOERR
 
 struct WriteFailed {
-    std::string file;  // as the message names it: "standard output", "the log file 'x'"
+    enum class File { StandardOutput, Log, Picture };
+    File file;
+    std::string path;  // of the log or the picture; "" for a log whose name is not known
     int error = 0;     // errno
 };
 
