@@ -164,7 +164,8 @@ void WindowDevice::close() {
 }
 
 void WindowDevice::closed() {
-    close();
+    // The window is already going: no more requests to the display server, whose answer about a
+    // window it has just removed (BadWindow) would end the program through Xlib with status 1.
     std::exit(128 + SIGTERM);
 }
 
