@@ -1,9 +1,7 @@
 # The fonts, generated at build time from console fonts with a Unicode table (Debian:
 # console-setup-linux): 8x8 for the plot screen, 8x16 for the text screen of the window and the
-# pictures. Include after add_library(shell ...).
-if(NOT TARGET shell)
-  message(FATAL_ERROR "include(cmake/font.cmake) after the shell library is defined")
-endif()
+# pictures. calc_fonts(PLOT_TARGET TEXT_TARGET) adds them to the libraries that draw with them.
+include_guard(GLOBAL)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
@@ -26,7 +24,8 @@ foreach(_font "${SHELL_PLOT_FONT}" "${SHELL_PLOT_FONT_FILL}" "${SHELL_TEXT_FONT}
   endif()
 endforeach()
 
-set(_font_tool "${CMAKE_CURRENT_LIST_DIR}/../tools/psf2c.py")
+set(_font_tool "${CMAKE_CURRENT_LIST_DIR}/../tools/psf2c.py" CACHE INTERNAL "")
+function(calc_fonts plot_target text_target)
 set(_font_cpp "${CMAKE_CURRENT_BINARY_DIR}/generated/font8x8.cpp")
 add_custom_command(
   OUTPUT "${_font_cpp}"
@@ -45,6 +44,6 @@ add_custom_command(
   DEPENDS "${_font_tool}" "${SHELL_TEXT_FONT}" "${SHELL_TEXT_FONT_FILL}"
   COMMENT "Generating the 8x16 text font"
   VERBATIM)
-target_sources(shell PRIVATE "${_font_cpp}" "${_font16_cpp}")
-set_source_files_properties("${_font_cpp}" "${_font16_cpp}" PROPERTIES
-  INCLUDE_DIRECTORIES "${CMAKE_CURRENT_LIST_DIR}/../shell/src")
+target_sources(${plot_target} PRIVATE "${_font_cpp}")
+target_sources(${text_target} PRIVATE "${_font16_cpp}")
+endfunction()

@@ -51,7 +51,7 @@ install(FILES "${CMAKE_BINARY_DIR}/packaging/copyright" "${CMAKE_BINARY_DIR}/pac
 # --- the window front-ends' desktop entries and the icons, drawn by make_icon on the plot screen
 if(TARGET shell_window)
   add_executable(make_icon ${CMAKE_SOURCE_DIR}/tools/make_icon.cpp)
-  target_link_libraries(make_icon PRIVATE shell)
+  target_link_libraries(make_icon PRIVATE shell_testing shell_io)
   set(_icons)
   foreach(prog circuits lines)
     set(_png "${CMAKE_BINARY_DIR}/icons/${prog}.png")

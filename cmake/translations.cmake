@@ -12,7 +12,7 @@ set(TRANSLATIONS ru)
 
 # The programs look for their catalogues relative to their own directory first.
 file(RELATIVE_PATH locale_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LOCALEDIR})
-set_property(SOURCE ${CMAKE_SOURCE_DIR}/shell/src/messages.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/shell/io/src/messages.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   MESSAGES_DOMAIN="${MESSAGES_DOMAIN}" LOCALE_DIR="${CMAKE_INSTALL_FULL_LOCALEDIR}"
   LOCALE_DIR_FROM_BIN="${locale_from_bin}")
 
@@ -43,7 +43,7 @@ endif()
 # `msgmerge --update po/ru.po po/course-design.pot`.
 find_program(XGETTEXT_EXECUTABLE xgettext)
 if(XGETTEXT_EXECUTABLE)
-  file(GLOB message_sources RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/shell/src/*.cpp)
+  file(GLOB_RECURSE message_sources RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/shell/*.cpp)
   add_custom_target(pot
     COMMAND ${XGETTEXT_EXECUTABLE} --from-code=UTF-8 --language=C++ --keyword=tr --keyword=N_
       --package-name=${PROJECT_NAME} --package-version=${PROJECT_VERSION} --add-comments=TRANSLATORS:

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "check.hpp"
-#include "shell/keys.hpp"
+#include "shell/key_decoder.hpp"
 #include "shell/screen.hpp"
 
 namespace {

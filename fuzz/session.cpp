@@ -10,7 +10,7 @@
 #include "check.hpp"
 #include "circuits/calculators.hpp"
 #include "lines/calculators.hpp"
-#include "shell/keys.hpp"
+#include "shell/key_decoder.hpp"
 #include "shell/menu.hpp"
 #include "shell/scripted.hpp"
 

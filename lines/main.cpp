@@ -1,3 +1,4 @@
 #include "lines/calculators.hpp"
+#include "shell/run_main.hpp"
 
 int main(int argc, char** argv) { return run_main(lines::program(), argc, argv); }

@@ -8,8 +8,8 @@ listed by --replace (code points in hex) are taken from FONT2 even where FONT ha
 that FONT draws wrongly. A replaced character FONT2 lacks is left out.
 
 The output for --height 8 (the default) defines kFont8x8 (Glyph entries sorted by character) and
-kFont8x8Size, declared in shell/src/font8x8.hpp; for --height 16, kFont8x16 (Glyph16 entries) and
-kFont8x16Size, declared in shell/src/font8x16.hpp. Each glyph is one byte per row, top row first,
+kFont8x8Size, declared in shell/core/src/font8x8.hpp; for --height 16, kFont8x16 (Glyph16 entries) and
+kFont8x16Size, declared in shell/output/src/font8x16.hpp. Each glyph is one byte per row, top row first,
 bit 7 the leftmost pixel.
 """
 import argparse

@@ -21,7 +21,7 @@
 #include <iterator>
 #include <optional>
 
-#include "shell/menu.hpp"
+#include "shell/run_main.hpp"
 #include "shell/render.hpp"
 #include "shell/session_log.hpp"
 #include "shell/transcript.hpp"

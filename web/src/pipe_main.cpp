@@ -2,7 +2,7 @@
 // output, exactly as the native pipe mode (the same device, console and calculators).
 #include <cstdio>
 
-#include "shell/menu.hpp"
+#include "shell/run_main.hpp"
 #include "shell/options.hpp"
 #include "shell/pipe.hpp"
 #include "shell/write_failure.hpp"

@@ -1,0 +1,213 @@
+#include "shell/console.hpp"
+
+#include <cerrno>
+#include <cmath>
+
+#include "shell/plot_pixels.hpp"
+
+namespace {
+
+// A colour, row or column argument: rounded to the nearest whole number, as the runtime does.
+double whole_arg(Real x) { return std::nearbyint(x.value()); }
+
+// A typed character that would act on whoever reads the screen or a transcript instead of being
+// read: C1 controls (U+009B starts a terminal command) and the bidi overrides and isolates, which
+// reorder the text around them. Such a character goes into the answer and onto the screen as a blank.
+bool acts_on_reader(char32_t c) {
+    return (c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+}  // namespace
+
+void Console::page_done() {
+    if (m_.dirty) dev_.page_done(m_);
+    m_.dirty = false;
+}
+
+void Console::cls() {
+    page_done();
+    m_.cells.fill(Cell{U' ', static_cast<std::uint8_t>(m_.fg), static_cast<std::uint8_t>(m_.bg)});
+    if (m_.mode == Mode::Plot) plot_clear(m_);
+    m_.history.clear();
+    m_.row = 1;
+    m_.col = 1;
+    m_.wrap_pending = false;
+}
+
+void Console::color(std::optional<Real> fg, std::optional<Real> bg) {
+    if (fg) {
+        const double f = whole_arg(*fg);
+        if (!(f >= 0 && f <= 31)) fault(5);
+        m_.fg = static_cast<int>(f);
+    }
+    if (bg) {
+        const double b = whole_arg(*bg);
+        if (!(b >= 0 && b <= 15)) fault(5);
+        m_.bg = static_cast<int>(b);
+    }
+}
+
+void Console::locate(Real row, Real col) {
+    const double r = whole_arg(row), c = whole_arg(col);
+    if (!(r >= 1 && r <= kRows) || !(c >= 1 && c <= m_.width())) fault(5);
+    m_.row = static_cast<int>(r);
+    m_.col = static_cast<int>(c);
+    m_.wrap_pending = false;
+}
+
+void Console::scroll() {
+    History::Row top;
+    top.width = m_.width();
+    for (int c = 1; c <= kCols; ++c) top.cells[static_cast<std::size_t>(c - 1)] = m_.cell(1, c);
+    if (m_.mode == Mode::Plot)
+        top.band.assign(m_.plot.px.begin(), m_.plot.px.begin() + 8 * kPlotW);
+    m_.history.push(std::move(top));
+    for (int r = 1; r < kRows; ++r)
+        for (int c = 1; c <= kCols; ++c) m_.cell(r, c) = m_.cell(r + 1, c);
+    for (int c = 1; c <= kCols; ++c)
+        m_.cell(kRows, c) =
+            Cell{U' ', static_cast<std::uint8_t>(m_.fg), static_cast<std::uint8_t>(m_.bg)};
+    if (m_.mode == Mode::Plot) plot_scroll(m_);
+}
+
+void Console::newline() {
+    m_.wrap_pending = false;
+    m_.col = 1;
+    if (m_.row == kRows) scroll();
+    else ++m_.row;
+}
+
+void Console::put_char(char32_t ch) {
+    if (ch == U'\t') {  // to the next tab stop: columns 9, 17, 25, ...
+        do put_char(U' ');
+        while (!m_.wrap_pending && (m_.col - 1) % 8 != 0);
+        return;
+    }
+    if (m_.wrap_pending) newline();
+    Cell& cell = m_.cell(m_.row, m_.col);
+    cell = Cell{ch, static_cast<std::uint8_t>(m_.fg), static_cast<std::uint8_t>(m_.bg)};
+    if (m_.mode == Mode::Plot) plot_draw_cell(m_, m_.row, m_.col);
+    m_.dirty = true;
+    if (m_.col == m_.width()) m_.wrap_pending = true;
+    else ++m_.col;
+}
+
+void Console::text_item(std::string_view s) {
+    const std::u32string u = from_utf8(s);
+    const int len = static_cast<int>(u.size());
+    const int at = m_.wrap_pending ? m_.width() + 1 : m_.col;
+    if (len <= m_.width() && at + len - 1 > m_.width()) newline();
+    for (char32_t c : u) put_char(c);
+}
+
+void Console::next_zone() {
+    const int w = m_.width();
+    const int at = m_.wrap_pending ? w + 1 : m_.col;
+    const int next = ((at - 1) / 14 + 1) * 14 + 1;
+    if (next + 14 >= w) {
+        newline();
+        return;
+    }
+    while (m_.col < next) put_char(U' ');
+}
+
+void Console::tab_to(Real n) {
+    const int w = m_.width();
+    const double v = whole_arg(n);
+    int target = 1;
+    if (v >= 1 && v <= 256) target = (static_cast<int>(v) - 1) % w + 1;
+    const int at = m_.wrap_pending ? w + 1 : m_.col;
+    if (at >= target) newline();
+    while (m_.col < target) put_char(U' ');
+}
+
+// Takes back the last echoed character: the cursor steps back onto it and it becomes a blank.
+void Console::erase_back() {
+    if (m_.wrap_pending) m_.wrap_pending = false;
+    else if (m_.col > 1) --m_.col;
+    else if (m_.row > 1) {
+        --m_.row;
+        m_.col = m_.width();
+    }
+    m_.cell(m_.row, m_.col) = Cell{U' ', static_cast<std::uint8_t>(m_.fg), static_cast<std::uint8_t>(m_.bg)};
+    if (m_.mode == Mode::Plot) plot_draw_cell(m_, m_.row, m_.col);
+}
+
+std::string Console::edit_line() {
+    std::u32string line;
+    for (;;) {
+        const Key k = wait_key();
+        if (k == keys::Enter) break;
+        if (k == keys::Esc) {
+            while (!line.empty()) {
+                line.pop_back();
+                erase_back();
+            }
+            continue;
+        }
+        if (k == keys::Backspace || k == keys::Left) {
+            if (line.empty()) continue;
+            line.pop_back();
+            erase_back();
+            continue;
+        }
+        if (k.extended() || k.ch < 32 || k.ch == 127) continue;
+        if (line.size() >= 255) continue;
+        const char32_t c = acts_on_reader(k.ch) ? U' ' : k.ch;
+        line += c;
+        put_char(c);
+    }
+    newline();
+    std::string s;
+    for (char32_t c : line) s += utf8(c);
+    return s;
+}
+
+std::vector<Real> Console::ask_numbers(std::string_view prompt, int count) {
+    const std::vector<double> v = parse_answer(ask_text(prompt), count);
+    return std::vector<Real>(v.begin(), v.end());
+}
+
+std::string Console::ask_text(std::string_view prompt) {
+    std::string text(prompt);
+    text += "? ";
+    text_item(text);
+    return edit_line();
+}
+
+Real Console::ask(std::string_view prompt) { return Real(parse_single_answer(ask_text(prompt))); }
+
+bool Console::yes(std::string_view prompt, Yes rule) {
+    const Real a = ask(prompt);
+    switch (rule) {
+        case Yes::AtLeastOne: return a >= 1;
+        case Yes::ExactlyOne: return a == 1;
+        case Yes::NonZero: return a != 0;
+    }
+    return false;
+}
+
+Key Console::wait_key() { return dev_.wait_key(m_); }
+
+void Console::pause(Real seconds) { dev_.pause(m_, seconds.value() > 0 ? seconds.value() : 0.0); }
+
+void Console::show() { dev_.show(m_); }
+
+void Console::exec(const std::string& path) {
+    page_done();
+    errno = 0;
+    dev_.exec(m_, path);
+    exec_error = errno != 0 ? errno : ENOENT;
+    exec_path = path;
+    fault(53);
+}
+
+void Console::error_stop(int code) {
+    newline();
+    text_item("Error");
+    number_item(Real(code));
+    text_item(" at pgm-ctr:");
+    number_item(Real(module));
+    m_.dirty = true;
+    dev_.error_stop(m_);
+}
