@@ -5,6 +5,8 @@
 
 #include "shell/scripted.hpp"
 
+#include <tuple>
+
 namespace {
 
 std::string repeat(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
@@ -232,4 +234,35 @@ TEST(Pages, ClearingAWrittenPageHandsItOn) {
     ASSERT_EQ(s.script.pages.size(), 1u);
     EXPECT_EQ(s.script.pages[0].substr(0, 4), "one\n");
     EXPECT_EQ(s.row(1), "two");
+}
+
+// What a listener hears of a dialogue: the prompt as its row shows it before the answer (text written
+// before an empty prompt included), the answer as typed, and the kind of entry.
+TEST(ConsoleDialogue, EntriesAreHeardWithTheirPromptsAndAnswers) {
+    struct Heard : DialogueListener {
+        std::vector<Entry> entries;
+        void entry(const Entry& e) override { entries.push_back(e); }
+    } heard;
+    Session s;
+    s.con.listen(heard);
+    s.script.answers({"1,5", "3 4", "1", "текст"});
+    s.run([](Console& con) {
+        con.ask(" Введите f2=");
+        con.write("  Введите B(", 2, ")=");
+        con.ask_numbers("", 2);
+        con.yes(" Повторить (Да-1, Нет-0)", Yes::AtLeastOne);
+        con.ask_text("Имя");
+    });
+    ASSERT_EQ(heard.entries.size(), 4u);
+    const std::vector<std::tuple<Entry::Kind, std::string, std::string>> want = {
+        {Entry::Kind::Number, "Введите f2=", "1,5"},
+        {Entry::Kind::Numbers, "Введите B( 2 )=", "3 4"},
+        {Entry::Kind::YesNo, "Повторить (Да-1, Нет-0)", "1"},
+        {Entry::Kind::Text, "Имя", "текст"},
+    };
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(heard.entries[i].kind, std::get<0>(want[i])) << i;
+        EXPECT_EQ(heard.entries[i].prompt, std::get<1>(want[i])) << i;
+        EXPECT_EQ(heard.entries[i].answer, std::get<2>(want[i])) << i;
+    }
 }

@@ -1,5 +1,6 @@
 #include "shell/console.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 
@@ -164,21 +165,38 @@ std::string Console::edit_line() {
 }
 
 std::vector<Real> Console::ask_numbers(std::string_view prompt, int count) {
-    const std::vector<double> v = parse_answer(ask_text(prompt), count);
+    const std::vector<double> v = parse_answer(ask_entry(prompt, Entry::Kind::Numbers), count);
     return std::vector<Real>(v.begin(), v.end());
 }
 
-std::string Console::ask_text(std::string_view prompt) {
+std::string Console::ask_text(std::string_view prompt) { return ask_entry(prompt, Entry::Kind::Text); }
+
+// The prompt of an entry is what its row holds before the answer, without the "? ".
+std::string Console::ask_entry(std::string_view prompt, Entry::Kind kind) {
     std::string text(prompt);
     text += "? ";
     text_item(text);
-    return edit_line();
+    Entry e{kind, {}, {}};
+    if (!listeners_.empty()) {
+        std::string row = m_.row_text(m_.row, false);
+        const std::u32string u = from_utf8(row);
+        const auto end = std::min<std::size_t>(u.size(), static_cast<std::size_t>(m_.wrap_pending ? m_.width() : m_.col - 1));
+        std::u32string before = u.substr(0, end);
+        if (before.size() >= 2 && before.substr(before.size() - 2) == U"? ") before.resize(before.size() - 2);
+        const auto first = before.find_first_not_of(U' ');
+        const auto last = before.find_last_not_of(U' ');
+        for (std::size_t i = first == std::u32string::npos ? before.size() : first; first != std::u32string::npos && i <= last; ++i)
+            e.prompt += utf8(before[i]);
+    }
+    e.answer = edit_line();
+    tell([&](DialogueListener& l) { l.entry(e); });
+    return e.answer;
 }
 
-Real Console::ask(std::string_view prompt) { return Real(parse_single_answer(ask_text(prompt))); }
+Real Console::ask(std::string_view prompt) { return Real(parse_single_answer(ask_entry(prompt, Entry::Kind::Number))); }
 
 bool Console::yes(std::string_view prompt, Yes rule) {
-    const Real a = ask(prompt);
+    const Real a = Real(parse_single_answer(ask_entry(prompt, Entry::Kind::YesNo)));
     switch (rule) {
         case Yes::AtLeastOne: return a >= 1;
         case Yes::ExactlyOne: return a == 1;

@@ -12,6 +12,17 @@ void line_colour(Console& con, const Real& index, int line) {
 
 }  // namespace
 
+std::string menu_title(const Program& p, int line) {
+    const std::u32string u = from_utf8(p.lines[static_cast<std::size_t>(line - 1)]);
+    // the line's frame and the blanks inside it
+    const auto first = u.find_first_not_of(U"║│ ");
+    const auto last = u.find_last_not_of(U"║│ ");
+    std::string s;
+    if (first == std::u32string::npos) return s;
+    for (std::size_t i = first; i <= last; ++i) s += utf8(u[i]);
+    return s;
+}
+
 void draw_menu(Console& con, const Program& p, Real& index) {
     con.color(10, 1);
     con.locate(1, 1);
@@ -52,8 +63,10 @@ void run_menu(Console& con, const Program& p) {
         for (int n = 1; n <= 16 && !ran; ++n) {
             if (index != n) continue;
             con.module = n;
+            con.tell([&](DialogueListener& l) { l.calculator_started(n, menu_title(p, n)); });
             p.calculators[static_cast<std::size_t>(n - 1)](con);
             con.module = 0;
+            con.tell([&](DialogueListener& l) { l.calculator_ended(n); });
             index = n;
             ran = true;
         }

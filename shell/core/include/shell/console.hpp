@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "shell/device.hpp"
+#include "shell/dialogue.hpp"
 #include "shell/format.hpp"
 #include "shell/real.hpp"
 #include "shell/screen.hpp"
@@ -80,6 +81,14 @@ public:
     // Writes the error stop line for `code` and hands the end to the front-end.
     void error_stop(int code);
 
+    // Who hears of the dialogue's entries and results (not owned; none by default).
+    void listen(DialogueListener& l) { listeners_.push_back(&l); }
+    void forget(DialogueListener& l) { std::erase(listeners_, &l); }
+    template <class F>
+    void tell(F&& f) {
+        for (DialogueListener* l : listeners_) f(*l);
+    }
+
     // The position shown by the error stop: the menu number of the running calculator (0: the shell).
     int module = 0;
     // The program the last exec() could not start, and why (errno); 0 if none failed.
@@ -119,7 +128,9 @@ private:
     void erase_back();
     void scroll();
     std::string edit_line();
+    std::string ask_entry(std::string_view prompt, Entry::Kind kind);
 
     Device& dev_;
     Machine m_;
+    std::vector<DialogueListener*> listeners_;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "shell/console.hpp"
@@ -18,5 +19,7 @@ struct Program {
 
 // The menu's main loop. Returns only by an exception: the launcher fault, the end of input.
 [[noreturn]] void run_menu(Console& con, const Program& p);
+// Menu line `line` (1-16) without its frame and blanks: the calculator's name.
+std::string menu_title(const Program& p, int line);
 // Draws the title box and menu with line `index` highlighted (index > 16 becomes 0).
 void draw_menu(Console& con, const Program& p, Real& index);

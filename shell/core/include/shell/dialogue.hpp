@@ -1,0 +1,34 @@
+// A dialogue as data: which calculator ran, what it asked and what was answered, and each number it
+// wrote with its label. The console tells its listeners as it happens; the session files, reports and
+// results tables are made from what they hear.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct Entry {
+    enum class Kind { Number, Numbers, YesNo, Text, Select, Key };
+    Kind kind = Kind::Number;
+    std::string prompt;  // the row's text before the answer, trimmed ("Введите B( 1 )=")
+    std::string answer;  // as typed (UTF-8)
+};
+
+struct Result {
+    std::string label;          // the text written on its row since the previous number, trimmed ("N=")
+    std::string text;           // the number as the screen shows it
+    double value = 0;
+    std::optional<double> im;   // "A +J* B" is one result: A here, B there
+    std::string im_text;
+};
+
+class DialogueListener {
+public:
+    virtual ~DialogueListener() = default;
+    // Menu line `line` (1-16) has been chosen; `title` is its text, trimmed.
+    virtual void calculator_started(int line, std::string_view title) { (void)line, (void)title; }
+    virtual void entry(const Entry& e) { (void)e; }
+    virtual void result(const Result& r) { (void)r; }
+    // Back at the menu.
+    virtual void calculator_ended(int line) { (void)line; }
+};
