@@ -16,13 +16,13 @@ else
     tar -c --exclude='./build*' --exclude='./test-output' . | tar -x -C "$work/src"
 fi
 
-# the commands of the README's Install section; "sudo cmake --install build" goes to a prefix
+# the commands of the README's Install section; "sudo cmake --install build-release" goes to a prefix
 mapfile -t commands < <(awk '/^## Install$/ { on = 1; next } on && /^## / { exit }
                              on && /^    [^ ]/ { sub(/^    /, ""); sub(/ +#.*$/, ""); print }' README.md)
 ((${#commands[@]})) || { echo "install-check: no commands in the README's Install section" >&2; exit 1; }
 prefix=$work/prefix
 for c in "${commands[@]}"; do
-    [[ $c == "sudo cmake --install build" ]] && c="cmake --install build --prefix '$prefix'"
+    [[ $c == "sudo cmake --install build-release" ]] && c="cmake --install build-release --prefix '$prefix'"
     echo "install-check: $c" >&2
     (cd "$work/src" && bash -c "$c" >/dev/null)
 done
@@ -43,10 +43,10 @@ fi
 # no GoogleTest, no Google Benchmark: it configures, builds and installs all the same
 echo "install-check: without GTest and benchmark" >&2
 (cd "$work/src" &&
-    cmake -S . -B build --no-warn-unused-cli -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+    cmake -S . -B build-release --no-warn-unused-cli -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
         -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null &&
-    cmake --build build -j"$(nproc)" >/dev/null &&
-    cmake --install build --prefix "$work/prefix2" >/dev/null)
+    cmake --build build-release -j"$(nproc)" >/dev/null &&
+    cmake --install build-release --prefix "$work/prefix2" >/dev/null)
 known_answers "$work/prefix2/bin"
 
 # the terminal programs need no windowing library
