@@ -53,6 +53,11 @@ Gamma gamma_of(Normalised z) {
     return {g.re, g.im};
 }
 
+Gamma quotient(Gamma a, Gamma b) {
+    const Complex q = divide({a.re, a.im}, {b.re, b.im});
+    return {q.re, q.im};
+}
+
 Normalised normalised_of(Gamma g) {
     if (g.re == 1 && g.im == 0) return {0, 0, true};
     const Complex z = divide({1 + g.re, g.im}, {1 - g.re, -g.im});
@@ -172,9 +177,11 @@ void SmithChart::circle(double radius, std::string_view note) {
     radius = std::min(radius, 1.0);
     if (radius > 0) plot_.circle(kChartX, kChartY, kChartR * radius, kCircle);
     if (note.empty()) return;
+    // Above the circle's upper right, kept clear of the legend.
     const double a = 45 / kDeg;
-    plot_.label(kChartX + kChartR * radius * std::cos(a) + 3, kChartY - kChartR * kAspect * radius * std::sin(a) - 9,
-                note, kCircle);
+    const double w = 8 * length(note), right = 8 * (kLegendCol - 1) - 2;
+    const double x = std::min(kChartX + kChartR * radius * std::cos(a) + 3, right - w);
+    plot_.label(x, kChartY - kChartR * kAspect * radius * std::sin(a) - 9, note, kCircle);
 }
 
 void SmithChart::turn(Gamma g, double wavelengths) {

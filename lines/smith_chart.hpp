@@ -36,6 +36,8 @@ struct Normalised {
 // (z − 1)/(z + 1), scaled so that no large value overflows; an infinite z gives 1. A value that is
 // not finite counts as infinite.
 Gamma gamma_of(Normalised z);
+// a/b without overflow in between; b must not be 0.
+Gamma quotient(Gamma a, Gamma b);
 // (1 + Г)/(1 − Г); Г = 1 gives the infinite value.
 Normalised normalised_of(Gamma g);
 double modulus(Gamma g);
