@@ -1,7 +1,7 @@
 // The window of the real program under a virtual X server: keys typed with xdotool reach the program
 // as the terminal's keys, the window shows the picture the pipe mode writes for the same keys, pixel
-// for pixel at 4:3 (nearest neighbour) in any size of window, F12 saves that picture, and closing the window ends the program
-// as SIGTERM does.
+// for pixel at 4:3 (nearest neighbour) in any size of window, F12 saves that picture, and closing the
+// window ends the program as SIGTERM does.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
