@@ -1,4 +1,4 @@
-// The page around a program: the canvas at a whole scale, keys from the keyboard and the touch
+// The page around a program: the canvas at 4:3 (or at a whole scale), keys from the keyboard and the touch
 // keypad, the reader's copy of the screen, the buttons, and the end of the program.
 'use strict';
 
@@ -84,10 +84,20 @@ var Module = (function () {
   }
 
   // --- the picture
+  // At 4:3 by default, as on the display the screens were drawn for (the plot screen's circles
+  // round), filling the page, nearest neighbour (the style sheet); ?whole keeps square pixels at a
+  // whole number of device pixels each.
+  const whole = params.has('whole');
   function fit() {
-    // a whole number of device pixels for each of the picture's
     const dpr = window.devicePixelRatio || 1;
     const box = stage.getBoundingClientRect();
+    if (!whole) {
+      // whole device pixels, a multiple of 4 wide, so that the height is whole too
+      const w = Math.max(4, Math.floor(Math.min(box.width * dpr, box.height * dpr * 4 / 3) / 4) * 4);
+      canvas.style.width = (w / dpr) + 'px';
+      canvas.style.height = (w * 3 / 4 / dpr) + 'px';
+      return;
+    }
     const fit = Math.min(box.width * dpr / W, box.height * dpr / H);
     // a window too small for even one device pixel each: the whole picture, smaller
     const s = fit >= 1 ? Math.floor(fit) : fit;
