@@ -83,6 +83,8 @@ double vswr(Gamma g) {
 }
 
 std::string vswr_note(Gamma g) {
+    // Past the rim (an active load) there is no standing-wave ratio to write.
+    if (modulus(g) > 1 + 1e-12) return "";
     const double k = vswr(g);
     return k == 0 ? "|Г|=" + chart_number(1) : "КСВ=" + chart_number(k);
 }

@@ -46,7 +46,7 @@ Gamma turned(Gamma g, double wavelengths);
 // (1 + |Г|)/(1 − |Г|); 0 stands for the infinite ratio of |Г| = 1.
 double vswr(Gamma g);
 
-// "КСВ=" and the ratio, or "|Г|=1" where it is infinite.
+// "КСВ=" and the ratio, "|Г|=1" where it is infinite, nothing for |Г| > 1.
 std::string vswr_note(Gamma g);
 
 // Where the chart puts Г on the plot screen, in pixels before rounding: centre and horizontal radius.
