@@ -124,7 +124,7 @@ void input_impedance(Console& con) {
                 c.legend("z1=Z1/Zв=", z1);
                 c.legend("L/lambda=", turn);
                 c.legend("|Г|=", modulus(gl));
-                c.legend(vswr_note(gl));
+                c.legend(vswr_text(gl));
             },
             "Входное сопротивление линии Z1");
         con.color(7);

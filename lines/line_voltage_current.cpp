@@ -74,7 +74,7 @@ void chart_of_rows(SmithChart& c, const std::array<std::optional<Gamma>, 11>& po
     c.legend(" l/lambda=(k-1)/10");
     if (first) {
         c.legend("|Г|=", modulus(*first));
-        c.legend(vswr_note(*first));
+        c.legend(vswr_text(*first));
     } else {
         c.legend("U+Zв*I=0");
     }

@@ -67,7 +67,7 @@ void quarter_wave_transformer(Console& con) {
                 if (z1.infinite) c.legend("z1=", z1);
                 else c.legend("z1=Zв/Zтр=", z1.r);
                 c.legend("L/lambda=", 0.25);
-                c.legend(vswr_note(gl));
+                c.legend(vswr_text(gl));
                 c.legend("");
                 c.legend("в центре:");
                 c.legend(" Z1/Zв=1, КСВ=1");

@@ -67,7 +67,7 @@ void reflection_coefficient(Console& con) {
                 c.point(p, "zн");
                 c.legend("p=", Normalised{p.re, p.im});
                 c.legend("|p|=", modulus(p));
-                c.legend(vswr_note(p));
+                c.legend(vswr_text(p));
                 // A complex Zв can reflect more than it receives: such a p lies outside the chart.
                 if (modulus(p) > 1) c.legend("|p|>1: на ободе");
             },

@@ -89,6 +89,11 @@ std::string vswr_note(Gamma g) {
     return k == 0 ? "|Г|=" + chart_number(1) : "КСВ=" + chart_number(k);
 }
 
+std::string vswr_text(Gamma g) {
+    const std::string note = vswr_note(g);
+    return note.empty() || vswr(g) != 0 ? note : "КСВ=бесконечность";
+}
+
 ChartPixel chart_pixel(Gamma g) {
     const Gamma p = on_chart(g);
     return {kChartX + kChartR * p.re, kChartY - kChartR * kAspect * p.im};
@@ -179,11 +184,10 @@ void SmithChart::circle(double radius, std::string_view note) {
     radius = std::min(radius, 1.0);
     if (radius > 0) plot_.circle(kChartX, kChartY, kChartR * radius, kCircle);
     if (note.empty()) return;
-    // Above the circle's upper right, kept clear of the legend.
-    const double a = 45 / kDeg;
+    // Under the real axis where the circle crosses it at r = КСВ, kept clear of the legend.
     const double w = 8 * length(note), right = 8 * (kLegendCol - 1) - 2;
-    const double x = std::min(kChartX + kChartR * radius * std::cos(a) + 3, right - w);
-    plot_.label(x, kChartY - kChartR * kAspect * radius * std::sin(a) - 9, note, kCircle);
+    const double x = std::min(kChartX + kChartR * radius + 3, right - w);
+    plot_.label(x, kChartY + 3, note, kCircle);
 }
 
 void SmithChart::turn(Gamma g, double wavelengths) {

@@ -48,6 +48,8 @@ double vswr(Gamma g);
 
 // "КСВ=" and the ratio, "|Г|=1" where it is infinite, nothing for |Г| > 1.
 std::string vswr_note(Gamma g);
+// The same for the legend, where the infinite ratio is written out.
+std::string vswr_text(Gamma g);
 
 // Where the chart puts Г on the plot screen, in pixels before rounding: centre and horizontal radius.
 inline constexpr double kChartX = 92, kChartY = 104, kChartR = 78;

@@ -91,7 +91,8 @@ TEST(SmithChart, LegendNamesTheValuesAndTheInfinite) {
     open.script.key(keys::F(2));
     open.run(lines::input_impedance);
     EXPECT_EQ(open.row(4), "                       бесконечность");
-    EXPECT_EQ(open.row(9), "                      |Г|=1");
+    EXPECT_EQ(open.row(8), "                      |Г|=1");
+    EXPECT_EQ(open.row(9), "                      КСВ=бесконечность");
 }
 
 // Any key returns to the prompt with everything as it was, a half-typed answer included.
@@ -179,13 +180,32 @@ TEST(SmithChart, VoltageTableRowsAlongTheirCircle) {
         SCOPED_TRACE(k);
         EXPECT_TRUE(marked(s, gl * std::exp(C(0, -4 * kPi * k / 10))));
     }
-    // From the generator: the rows turn the other way.
+    // Still there at the repeat prompt after the current table: the same calculation.
+    Session later;
+    answer_all(later, {"1", "50", "100", "50", "1", "0", "1"});
+    later.script.key(keys::F(2));
+    later.run(lines::line_voltage_current);
+    EXPECT_TRUE(marked(later, gl));
+    EXPECT_EQ(later.row(1), "Напряжение и ток вдоль линии");
+
+    // From the generator the rows turn the other way: U1 = 1, I1 = 0.01 over 50 ohms is z = 2 at
+    // the generator, and Г(x) = Г·e^(+j4πx) towards the load.
     Session g;
     g.script.answer("2");
-    answer_all(g, {"50", "0.02", "0", "1", "0"});  // a travelling wave: every row at the centre
+    answer_all(g, {"50", "0.01", "0", "1", "0"});
     g.script.key(keys::F(2));
     g.run(lines::line_voltage_current);
-    EXPECT_TRUE(marked(g, 0.0));
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(marked(g, gamma(2.0) * std::exp(C(0, 4 * kPi * k / 10))));
+    }
+    // A travelling wave: every row at the centre, one label for all.
+    Session t;
+    t.script.answer("2");
+    answer_all(t, {"50", "0.02", "0", "1", "0"});
+    t.script.key(keys::F(2));
+    t.run(lines::line_voltage_current);
+    EXPECT_TRUE(marked(t, 0.0));
 }
 
 TEST(SmithChart, ReflectionCoefficientPoint) {
