@@ -90,9 +90,14 @@ struct Placement {
     int left(int px) const { return x + px * w / kImageW; }
     int top(int py) const { return y + py * h / kImageH; }
 };
-Placement placement(const Geometry& g) {
+// With `square` (Ctrl-Shift-A): square pixels at the largest whole scale.
+Placement placement(const Geometry& g, bool square = false) {
     int pw, ph;
-    if (const int n = std::min(g.w / 1600, g.h / 1200); n >= 1) {
+    if (square) {
+        const int s = std::max(1, std::min(g.w / kImageW, g.h / kImageH));
+        pw = s * kImageW;
+        ph = s * kImageH;
+    } else if (const int n = std::min(g.w / 1600, g.h / 1200); n >= 1) {
         pw = 1600 * n;
         ph = 1200 * n;
     } else {
@@ -120,9 +125,10 @@ Image picture_in(const Shot& s, const Geometry& g) {
     return img;
 }
 
-// Whether the window at g shows `img` at 4:3 by nearest neighbour, centred, with black around it.
-::testing::AssertionResult shows(const Shot& s, const Geometry& g, const Image& img) {
-    const Placement at = placement(g);
+// Whether the window at g shows `img` at 4:3 by nearest neighbour (or with square pixels), centred,
+// with black around it.
+::testing::AssertionResult shows(const Shot& s, const Geometry& g, const Image& img, bool square = false) {
+    const Placement at = placement(g, square);
     if (at.w < kImageW || s.width < g.x + g.w || s.height < g.y + g.h) return ::testing::AssertionFailure() << "no window";
     for (int y = 0; y < kImageH; ++y)
         for (int x = 0; x < kImageW; ++x)
@@ -281,6 +287,15 @@ TEST(WindowE2E, KeysPicturesScreenshotsResizeAndClose) {
             ASSERT_EQ(big.w, 1300);
             eventually([&] { return bool(last = shows(x.shot(), big, want)); }, 5s);
             EXPECT_TRUE(last) << "at 1300x830";
+
+            // Ctrl-Shift-A: square pixels, twice the size, in the same window; and back
+            on_display(x.display, "xdotool key ctrl+shift+a");
+            eventually([&] { return bool(last = shows(x.shot(), big, want, true)); }, 5s);
+            EXPECT_TRUE(last) << "square pixels at 1300x830";
+            EXPECT_EQ(geometry().w, 1300);
+            on_display(x.display, "xdotool key ctrl+shift+a");
+            eventually([&] { return bool(last = shows(x.shot(), big, want)); }, 5s);
+            EXPECT_TRUE(last) << "4:3 again";
         }
     }
 
