@@ -171,6 +171,9 @@ var Module = (function () {
                ['4'], ['5'], ['6'], ['←', EXT + 75], ['↓', EXT + 80], ['→', EXT + 77],
                ['1'], ['2'], ['3'], ['0'], ['.'], ['-'],
                ['E'], ['Enter', 13]];
+  // lines: F2 shows the circle diagram after the line calculators' results
+  const chartKey = program === 'lines';
+  if (chartKey) pad.splice(pad.length - 1, 0, ['F2', EXT + 60]);
   if (params.has('keypad') || matchMedia('(pointer: coarse)').matches) {
     const keypad = document.getElementById('keypad');
     for (const [label, code] of pad) {
@@ -178,7 +181,7 @@ var Module = (function () {
       b.type = 'button';
       b.tabIndex = -1;
       b.textContent = label;
-      if (code === 13) b.style.gridColumn = 'span 5';
+      if (code === 13) b.style.gridColumn = chartKey ? 'span 4' : 'span 5';
       b.addEventListener('pointerdown', (e) => {
         e.preventDefault();
         press(code === undefined ? label.codePointAt(0) : code);
