@@ -37,11 +37,13 @@ void table_row(Console& con, std::string_view position, Real d, Phasor v, std::s
 }
 
 // Г = (U − Zв·I)/(U + Zв·I) at a point of the line; none where U + Zв·I is 0 (no wave towards the
-// load: nothing to place on the chart).
+// load: nothing to place on the chart) or too large for a number.
 std::optional<Gamma> reflection(const Wave& w, double zv) {
     const Gamma b{w.u.re.value() + zv * w.i.re.value(), w.u.im.value() + zv * w.i.im.value()};
     if (b.re == 0 && b.im == 0) return std::nullopt;
-    return quotient({w.u.re.value() - zv * w.i.re.value(), w.u.im.value() - zv * w.i.im.value()}, b);
+    const Gamma g = quotient({w.u.re.value() - zv * w.i.re.value(), w.u.im.value() - zv * w.i.im.value()}, b);
+    if (!std::isfinite(g.re) || !std::isfinite(g.im)) return std::nullopt;
+    return g;
 }
 
 // The rows' points on the chart, numbered 1 to 11; rows that fall on one pixel share one label.

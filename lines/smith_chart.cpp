@@ -37,6 +37,7 @@ int length(std::string_view s) { return static_cast<int>(from_utf8(s).size()); }
 
 // The pixel of Г, which is drawn on the rim if it lies outside.
 Gamma on_chart(Gamma g) {
+    if (!std::isfinite(g.re) || !std::isfinite(g.im)) return {1, 0};
     const double m = modulus(g);
     if (m > 1) return {g.re / m, g.im / m};
     return g;
@@ -181,6 +182,7 @@ void SmithChart::point(Gamma g, std::string_view name) {
 }
 
 void SmithChart::circle(double radius, std::string_view note) {
+    if (!(radius >= 0)) return;
     radius = std::min(radius, 1.0);
     if (radius > 0) plot_.circle(kChartX, kChartY, kChartR * radius, kCircle);
     if (note.empty()) return;
@@ -191,8 +193,9 @@ void SmithChart::circle(double radius, std::string_view note) {
 }
 
 void SmithChart::turn(Gamma g, double wavelengths) {
-    const double m = std::min(modulus(g), 1.0);
-    if (m == 0 || wavelengths == 0) return;
+    g = on_chart(g);
+    const double m = modulus(g);
+    if (m == 0 || wavelengths == 0 || !std::isfinite(wavelengths)) return;
     const double degrees = 720 * wavelengths;
     const double start = angle_of(g);
     if (std::fabs(degrees) >= 360) {

@@ -4,9 +4,10 @@
 //   ChartKey chart(con);              // F2 is ignored again when the calculator returns
 //   ...results...
 //   chart.offer([=](SmithChart& c) {
-//       c.circle(modulus(g), vswr);   c.turn(g, L / lambda);   c.point(g, "zн");
+//       const Gamma g = gamma_of(zn);
+//       c.circle(modulus(g), vswr_note(g));   c.turn(g, L / lambda);   c.point(g, "zн");
 //       c.legend("zн=", zn);
-//   });
+//   }, "Входное сопротивление линии Z1");
 //
 // The chart is drawn with the plot screen's own circle rule (vertical radius 5/6 of the horizontal),
 // so it is round wherever the coaxial cable's cross-section is.

@@ -77,11 +77,11 @@ const pages = [
   { name: 'a result page (coaxial cable)', program: 'lines',
     session: [...coaxial, 'x', 'д', 'Backspace', '1', 'Enter', '3.5', 'Enter', '1E9', 'Enter', '0.001', 'Enter',
               '2.2', 'Enter'] },
+  { name: 'an error stop (division by zero)', program: 'circuits',
+    session: [['Down', 7], 'Enter', ['Down', 4], 'Enter', '1', 'Enter', '1', 'Enter', '0', 'Enter', '0', 'Enter'] },
   // a chart drawn after the results: round at 4:3 like the cable
   { name: 'the circle diagram (F2 after the reflection coefficient)', program: 'lines',
     session: [['Down', 16], 'Enter', '50', 'Enter', '0', 'Enter', '100', 'Enter', '50', 'Enter', 'F2'] },
-  { name: 'an error stop (division by zero)', program: 'circuits',
-    session: [['Down', 7], 'Enter', ['Down', 4], 'Enter', '1', 'Enter', '1', 'Enter', '0', 'Enter', '0', 'Enter'] },
 ];
 
 describe('the canvas shows the native pictures', () => {

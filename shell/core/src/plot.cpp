@@ -223,6 +223,7 @@ void Plot::arc(Real x, Real y, Real r, Real from, Real to, std::optional<Real> c
 
 void Plot::label(Real x, Real y, std::string_view text, std::optional<Real> colour) {
     const Pixel at = to_pixel(x, y);
+    if (!std::isfinite(at.x) || !std::isfinite(at.y)) return;
     const std::uint8_t c = colour_of(colour);
     Machine& m = con_.machine();
     long long x0 = static_cast<long long>(std::clamp(at.x, -1e6, 1e6));
