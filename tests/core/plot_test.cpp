@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -193,6 +194,7 @@ TEST(PlotLabel, DotsOnlyAndClipped) {
     p.plot.label(101, 10, "H", 2);
     p.plot.label(316, 190, "WW", 3);  // mostly off the screen
     p.plot.label(-1e300, 1e300, "x");
+    p.plot.label(std::nan(""), 0, "x");  // nothing, and no undefined conversion
     int dots = 0, kept = 0;
     for (int y = 10; y < 18; ++y)
         for (int x = 101; x < 109; ++x) {
