@@ -186,10 +186,13 @@ void SmithChart::circle(double radius, std::string_view note) {
     radius = std::min(radius, 1.0);
     if (radius > 0) plot_.circle(kChartX, kChartY, kChartR * radius, kCircle);
     if (note.empty()) return;
-    // Under the real axis where the circle crosses it at r = КСВ, kept clear of the legend.
+    // Under the real axis where the circle crosses it at r = КСВ; where that would run into the
+    // legend, under the circle's lowest point, and for the largest circles as far right as it goes.
     const double w = 8 * length(note), right = 8 * (kLegendCol - 1) - 2;
-    const double x = std::min(kChartX + kChartR * radius + 3, right - w);
-    plot_.label(x, kChartY + 3, note, kCircle);
+    const double x = kChartX + kChartR * radius + 3;
+    if (x + w <= right) plot_.label(x, kChartY + 3, note, kCircle);
+    else if (radius <= 0.8) plot_.label(kChartX - w / 2, kChartY + kChartR * kAspect * radius + 3, note, kCircle);
+    else plot_.label(right - w, kChartY + 3, note, kCircle);
 }
 
 void SmithChart::turn(Gamma g, double wavelengths) {
