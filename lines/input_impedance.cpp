@@ -4,6 +4,7 @@
 #include "lines/calculators.hpp"
 #include "lines/line_load.hpp"
 #include "lines/screen.hpp"
+#include "lines/smith_chart.hpp"
 
 namespace lines {
 
@@ -31,7 +32,9 @@ void input_impedance(Console& con) {
     static constexpr std::string_view kOhm = " Ом";
     static constexpr std::string_view kSm = " Cм";  // Latin C
 
+    ChartKey chart(con);
     for (;;) {
+        chart.withdraw();
         open_screen(con, box, schematic, {.gap = false});
         const Real lambda = con.ask(" длину волны, (м) lambda=");
         if (lambda <= 0) return;
@@ -51,7 +54,10 @@ void input_impedance(Console& con) {
 
         con.print();
         con.color(10);
+        // The input impedance as the chart shows it, normalised to Zв.
+        Normalised z1{0, 0, true};
         const auto infinite = [&] {
+            z1 = {0, 0, true};
             con.print("Входное сопротивление Z1=бесконечности", kOhm);
             con.print("Входная проводимость  G1=0", kSm);
         };
@@ -59,6 +65,7 @@ void input_impedance(Console& con) {
             case LoadCase::Short:
                 if (c != 0) {
                     const Real X1 = s * Zv / c;
+                    z1 = {0, X1.value() / Zv.value()};
                     con.print(kZj, X1, kOhm);
                     if (X1 != 0) con.print(kYj, -1 / X1, kSm);
                 } else {
@@ -68,6 +75,7 @@ void input_impedance(Console& con) {
             case LoadCase::Open:
                 if (s != 0) {
                     const Real X1 = c * Zv / s;
+                    z1 = {0, -X1.value() / Zv.value()};
                     con.print(kZj, -X1, kOhm);
                     if (X1 != 0) con.print(kYj, 1 / X1, kSm);
                 } else {
@@ -95,12 +103,30 @@ void input_impedance(Console& con) {
                     R1 = Zv * Zv * Rn / (Rn * Rn + Xn * Xn);
                     X1 = -(Zv * Zv) * Xn / (Rn * Rn + Xn * Xn);
                 }
+                z1 = {R1.value() / Zv.value(), X1.value() / Zv.value()};
                 con.print(kZ, R1, "+J*", X1, kOhm);
                 const Real M = R1 * R1 + X1 * X1;
                 if (M != 0) con.print(kY, R1 / M, "+J*", -X1 / M, kSm);
                 break;
             }
         }
+        const Normalised zl = load_case(zn) == LoadCase::Open ? Normalised{0, 0, true}
+                                                               : Normalised{Rn.value() / Zv.value(), Xn.value() / Zv.value()};
+        const double turn = L.value() / lambda.value();
+        chart.offer(
+            [=](SmithChart& c) {
+                const Gamma gl = gamma_of(zl), g1 = gamma_of(z1);
+                c.circle(modulus(gl), vswr_note(gl));
+                c.turn(gl, turn);
+                c.point(gl, "zн");
+                c.point(g1, "z1");
+                c.legend("zн=Zн/Zв=", zl);
+                c.legend("z1=Z1/Zв=", z1);
+                c.legend("L/lambda=", turn);
+                c.legend("|Г|=", modulus(gl));
+                c.legend(vswr_text(gl));
+            },
+            "Входное сопротивление линии Z1");
         con.color(7);
         con.print();
         if (!con.yes(" Повторить (Да-1, Нет-0)", Yes::AtLeastOne)) return;

@@ -4,6 +4,7 @@
 #include "lines/calculators.hpp"
 #include "lines/line_load.hpp"
 #include "lines/screen.hpp"
+#include "lines/smith_chart.hpp"
 
 namespace lines {
 
@@ -26,7 +27,9 @@ void reflection_coefficient(Console& con) {
         "           o─────────────────────────o─┘                ",
     };
 
+    ChartKey chart(con);
     for (;;) {
+        chart.withdraw();
         open_screen(con, box, schematic, {.gap = false});
         const Real ReZv = con.ask(" действительную часть волнового сопротивления, (Ом) Re(Zв)=");
         if (ReZv <= 0) return;
@@ -57,6 +60,18 @@ void reflection_coefficient(Console& con) {
         con.print("  Модуль │p│*100% = ", picture("####.##"), percent, "%");
         con.print("  Коэффициент бегущей волны КБВ=", kbv);
         if (kbv != 0) con.print("  Коэффициент стоячей волны КСВ=", 1 / kbv);
+        const Gamma p{p_re.value(), p_im.value()};
+        chart.offer(
+            [=](SmithChart& c) {
+                c.circle(modulus(p), vswr_note(p));
+                c.point(p, "zн");
+                c.legend("p=", Normalised{p.re, p.im});
+                c.legend("|p|=", modulus(p));
+                c.legend(vswr_text(p));
+                // A complex Zв can reflect more than it receives: such a p lies outside the chart.
+                if (modulus(p) > 1) c.legend("|p|>1: на ободе");
+            },
+            "Коэффициент отражения p");
         con.color(7);
         if (!con.yes(" Повторить (Да-1, Нет-0)", Yes::AtLeastOne)) return;
     }

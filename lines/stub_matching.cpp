@@ -1,9 +1,11 @@
 // Single short-circuited stub matching a lossless line to a complex load.
+#include <cmath>
 #include <string_view>
 
 #include "lines/calculators.hpp"
 #include "lines/line_load.hpp"
 #include "lines/screen.hpp"
+#include "lines/smith_chart.hpp"
 
 namespace lines {
 
@@ -29,7 +31,9 @@ void stub_matching(Console& con) {
     };
     static constexpr std::string_view kMetre = " м";
 
+    ChartKey chart(con);
     for (;;) {
+        chart.withdraw();
         open_screen(con, box, schematic, {.gap = false});
         const Real Zv = con.ask(" волновое сопротивление, (Ом) Zв=");
         if (Zv == 0) return;
@@ -76,6 +80,28 @@ void stub_matching(Console& con) {
         con.color(10);
         con.print("Длина участка линии L1=", L1, kMetre);
         con.print("Длина шлейфа Lш=", Lsh, kMetre);
+        // Read as admittances: the load's yн = Zв/Zн turns by L1 onto the circle g = 1, where the stub's
+        // susceptance -ctg(beta·Lш) takes it along that circle to the centre.
+        const double zv = Zv.value(), rn = Rn.value(), xn = Xn.value(), b = beta.value();
+        const double l1 = L1.value() * b / (2 * PI.value()), lsh = Lsh.value() * b / (2 * PI.value());
+        chart.offer(
+            [=](SmithChart& c) {
+                const Gamma gz = gamma_of({rn / zv, xn / zv});
+                const Gamma gy{-gz.re, -gz.im}, g1 = turned(gy, l1), matched{0, 0};
+                c.circle(modulus(gy), vswr_note(gy));
+                c.turn(gy, l1);
+                c.to_centre(g1);
+                c.point(gy, "yн");
+                c.point(g1, "y1");
+                c.point(matched, "");
+                c.legend("yн=Yн*Zв=", normalised_of(gy));
+                c.legend("y1=", normalised_of(g1));
+                c.legend("L1/lambda=", l1);
+                c.legend("Lш/lambda=", lsh);
+                const double t = std::tan(2 * PI.value() * lsh);
+                if (t != 0 && std::isfinite(t)) c.legend("bш=", -1 / t);
+            },
+            "Короткозамкнутый шлейф", SmithChart::Reads::Admittance);
         con.color(7);
         if (!con.yes(" Повторить (Да-1, Нет-0)", Yes::AtLeastOne)) return;
     }

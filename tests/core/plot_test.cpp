@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -162,6 +163,48 @@ TEST(PlotCircle, OutlineIsClosedAndClipped) {
     q.plot.circle(1e300, 0, 1e9, 1);
     EXPECT_EQ(q.row_hits(0), std::vector<int>{100});
     EXPECT_EQ(q.col_hits(0), std::vector<int>{83});
+}
+
+// Arcs are the circle's own pixels: four quarters (one wrapping through 360) make the whole circle,
+// and each quarter keeps to its side.
+TEST(PlotCircle, ArcsAreTheCirclesPixels) {
+    OnPlot whole, parts;
+    whole.plot.circle(150, 90, 47, 2);
+    parts.plot.arc(150, 90, 47, 0, 90, 2);
+    parts.plot.arc(150, 90, 47, 90, 180, 2);
+    parts.plot.arc(150, 90, 47, 180, 270, 2);
+    parts.plot.arc(150, 90, 47, 270, 0, 2);
+    EXPECT_EQ(parts.screen().px, whole.screen().px);
+
+    OnPlot upper_right;
+    upper_right.plot.arc(150, 90, 47, 0, 90, 1);
+    for (int y = 0; y < kPlotH; ++y)
+        for (int x = 0; x < kPlotW; ++x)
+            if (upper_right.px(x, y)) {
+                EXPECT_TRUE(x >= 150 && y <= 90) << x << "," << y;
+            }
+    EXPECT_EQ(upper_right.px(197, 90), 1);  // the ends belong to it
+    EXPECT_EQ(upper_right.px(150, 51), 1);
+}
+
+// A label draws its glyphs' dots and leaves the pixels between them; the text grid keeps its cells.
+TEST(PlotLabel, DotsOnlyAndClipped) {
+    OnPlot p;
+    p.plot.line(0, 13, 319, 13, 1);
+    p.plot.label(101, 10, "H", 2);
+    p.plot.label(316, 190, "WW", 3);  // mostly off the screen
+    p.plot.label(-1e300, 1e300, "x");
+    p.plot.label(std::nan(""), 0, "x");  // nothing, and no undefined conversion
+    int dots = 0, kept = 0;
+    for (int y = 10; y < 18; ++y)
+        for (int x = 101; x < 109; ++x) {
+            dots += p.px(x, y) == 2;
+            kept += y == 13 && p.px(x, y) == 1;
+        }
+    EXPECT_GT(dots, 6);
+    EXPECT_GT(kept, 0);
+    EXPECT_EQ(p.px(0, 13), 1);
+    EXPECT_EQ(p.s.con.machine().cell(2, 13).ch, U' ');
 }
 
 TEST(PlotFrame, AxesAndTicksOfTheMiddleAxisFrame) {

@@ -1,7 +1,7 @@
 // The window of the real program under a virtual X server: keys typed with xdotool reach the program
 // as the terminal's keys, the window shows the picture the pipe mode writes for the same keys, pixel
-// for pixel and at any whole scale, F12 saves that picture, and closing the window ends the program
-// as SIGTERM does.
+// for pixel at 4:3 (nearest neighbour) in any size of window, F12 saves that picture, and closing the
+// window ends the program as SIGTERM does.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -83,15 +83,38 @@ struct Geometry {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
-// The picture in the window at g, one pixel for each scale x scale square.
+// Where the window puts the picture at g: the largest 4:3 rectangle, centred (multiples of 1600x1200
+// where they fit); picture pixel x, y covers left(x)..left(x+1)-1, top(y)..top(y+1)-1.
+struct Placement {
+    int x, y, w, h;
+    int left(int px) const { return x + px * w / kImageW; }
+    int top(int py) const { return y + py * h / kImageH; }
+};
+// With `square` (Ctrl-Shift-A): square pixels at the largest whole scale.
+Placement placement(const Geometry& g, bool square = false) {
+    int pw, ph;
+    if (square) {
+        const int s = std::max(1, std::min(g.w / kImageW, g.h / kImageH));
+        pw = s * kImageW;
+        ph = s * kImageH;
+    } else if (const int n = std::min(g.w / 1600, g.h / 1200); n >= 1) {
+        pw = 1600 * n;
+        ph = 1200 * n;
+    } else {
+        pw = std::max(4, std::min(g.w, g.h * 4 / 3) / 4 * 4);
+        ph = pw * 3 / 4;
+    }
+    return {g.x + (g.w - pw) / 2, g.y + (g.h - ph) / 2, pw, ph};
+}
+
+// The picture in the window at g, one pixel for each of its rectangles.
 Image picture_in(const Shot& s, const Geometry& g) {
     Image img;
-    const int scale = std::max(1, std::min(g.w / kImageW, g.h / kImageH));
-    const int ox = g.x + (g.w - scale * kImageW) / 2, oy = g.y + (g.h - scale * kImageH) / 2;
+    const Placement at = placement(g);
     img.rgb.resize(3 * static_cast<std::size_t>(kImageW) * kImageH);
     for (int y = 0; y < kImageH; ++y) {
         for (int x = 0; x < kImageW; ++x) {
-            const int sx = ox + scale * x, sy = oy + scale * y;
+            const int sx = at.left(x), sy = at.top(y);
             const std::uint32_t v = sx < s.width && sy < s.height ? s.at(sx, sy) : 0;
             const std::size_t i = 3 * (static_cast<std::size_t>(y) * kImageW + static_cast<std::size_t>(x));
             img.rgb[i] = static_cast<std::uint8_t>(v >> 16);
@@ -102,18 +125,20 @@ Image picture_in(const Shot& s, const Geometry& g) {
     return img;
 }
 
-// Whether the window at g shows `img` at a whole scale, centred, with black around it.
-::testing::AssertionResult shows(const Shot& s, const Geometry& g, const Image& img) {
-    const int scale = std::min(g.w / kImageW, g.h / kImageH);
-    if (scale < 1 || s.width < g.x + g.w || s.height < g.y + g.h) return ::testing::AssertionFailure() << "no window";
-    const int ox = g.x + (g.w - scale * kImageW) / 2, oy = g.y + (g.h - scale * kImageH) / 2;
-    for (int y = 0; y < scale * kImageH; ++y)
-        for (int x = 0; x < scale * kImageW; ++x)
-            if (s.at(ox + x, oy + y) != img.at(x / scale, y / scale))
-                return ::testing::AssertionFailure() << "pixel " << x / scale << "," << y / scale << " at scale "
-                                                     << scale << ": " << hex(s.at(ox + x, oy + y)) << " instead of "
-                                                     << hex(img.at(x / scale, y / scale));
-    if (ox > g.x && s.at(g.x, g.y) != 0) return ::testing::AssertionFailure() << "no black border";
+// Whether the window at g shows `img` at 4:3 by nearest neighbour (or with square pixels), centred,
+// with black around it.
+::testing::AssertionResult shows(const Shot& s, const Geometry& g, const Image& img, bool square = false) {
+    const Placement at = placement(g, square);
+    if (at.w < kImageW || s.width < g.x + g.w || s.height < g.y + g.h) return ::testing::AssertionFailure() << "no window";
+    for (int y = 0; y < kImageH; ++y)
+        for (int x = 0; x < kImageW; ++x)
+            for (int sy = at.top(y); sy < at.top(y + 1); ++sy)
+                for (int sx = at.left(x); sx < at.left(x + 1); ++sx)
+                    if (s.at(sx, sy) != img.at(x, y))
+                        return ::testing::AssertionFailure() << "pixel " << x << "," << y << " at " << sx << "," << sy
+                                                             << ": " << hex(s.at(sx, sy)) << " instead of "
+                                                             << hex(img.at(x, y));
+    if ((at.x > g.x || at.y > g.y) && s.at(g.x, g.y) != 0) return ::testing::AssertionFailure() << "no black border";
     return ::testing::AssertionSuccess();
 }
 
@@ -239,9 +264,9 @@ TEST(WindowE2E, KeysPicturesScreenshotsResizeAndClose) {
         before = want;
 
         if (n == 1) {
-            // opened at the largest whole scale that fits the screen
+            // opened at 4:3, at the largest whole scale of 640x480 that fits the screen
             EXPECT_EQ(g.w, kImageW);
-            EXPECT_EQ(g.h, kImageH);
+            EXPECT_EQ(g.h, kImageW * 3 / 4);
 
             // F12: the picture as a file named by the time
             on_display(x.display, "xdotool key F12");
@@ -256,12 +281,21 @@ TEST(WindowE2E, KeysPicturesScreenshotsResizeAndClose) {
                 << saved;
             EXPECT_EQ(read_png(saved), want);
 
-            // a larger window shows twice the pixels, centred
+            // a larger window shows the picture larger, centred, still at 4:3
             on_display(x.display, "xdotool windowmove --sync " + id + " 0 0 windowsize --sync " + id + " 1300 830");
             const Geometry big = geometry();
             ASSERT_EQ(big.w, 1300);
             eventually([&] { return bool(last = shows(x.shot(), big, want)); }, 5s);
             EXPECT_TRUE(last) << "at 1300x830";
+
+            // Ctrl-Shift-A: square pixels, twice the size, in the same window; and back
+            on_display(x.display, "xdotool key ctrl+shift+a");
+            eventually([&] { return bool(last = shows(x.shot(), big, want, true)); }, 5s);
+            EXPECT_TRUE(last) << "square pixels at 1300x830";
+            EXPECT_EQ(geometry().w, 1300);
+            on_display(x.display, "xdotool key ctrl+shift+a");
+            eventually([&] { return bool(last = shows(x.shot(), big, want)); }, 5s);
+            EXPECT_TRUE(last) << "4:3 again";
         }
     }
 

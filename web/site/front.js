@@ -1,4 +1,4 @@
-// The page around a program: the canvas at a whole scale, keys from the keyboard and the touch
+// The page around a program: the canvas at 4:3 (or at a whole scale), keys from the keyboard and the touch
 // keypad, the reader's copy of the screen, the buttons, and the end of the program.
 'use strict';
 
@@ -84,10 +84,20 @@ var Module = (function () {
   }
 
   // --- the picture
+  // At 4:3 by default, as on the display the screens were drawn for (the plot screen's circles
+  // round), filling the page, nearest neighbour (the style sheet); ?whole keeps square pixels at a
+  // whole number of device pixels each.
+  const whole = params.has('whole');
   function fit() {
-    // a whole number of device pixels for each of the picture's
     const dpr = window.devicePixelRatio || 1;
     const box = stage.getBoundingClientRect();
+    if (!whole) {
+      // whole device pixels, a multiple of 4 wide, so that the height is whole too
+      const w = Math.max(4, Math.floor(Math.min(box.width * dpr, box.height * dpr * 4 / 3) / 4) * 4);
+      canvas.style.width = (w / dpr) + 'px';
+      canvas.style.height = (w * 3 / 4 / dpr) + 'px';
+      return;
+    }
     const fit = Math.min(box.width * dpr / W, box.height * dpr / H);
     // a window too small for even one device pixel each: the whole picture, smaller
     const s = fit >= 1 ? Math.floor(fit) : fit;
@@ -161,6 +171,9 @@ var Module = (function () {
                ['4'], ['5'], ['6'], ['←', EXT + 75], ['↓', EXT + 80], ['→', EXT + 77],
                ['1'], ['2'], ['3'], ['0'], ['.'], ['-'],
                ['E'], ['Enter', 13]];
+  // lines: F2 shows the circle diagram after the line calculators' results
+  const chartKey = program === 'lines';
+  if (chartKey) pad.splice(pad.length - 1, 0, ['F2', EXT + 60]);
   if (params.has('keypad') || matchMedia('(pointer: coarse)').matches) {
     const keypad = document.getElementById('keypad');
     for (const [label, code] of pad) {
@@ -168,7 +181,7 @@ var Module = (function () {
       b.type = 'button';
       b.tabIndex = -1;
       b.textContent = label;
-      if (code === 13) b.style.gridColumn = 'span 5';
+      if (code === 13) b.style.gridColumn = chartKey ? 'span 4' : 'span 5';
       b.addEventListener('pointerdown', (e) => {
         e.preventDefault();
         press(code === undefined ? label.codePointAt(0) : code);

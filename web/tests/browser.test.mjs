@@ -56,6 +56,18 @@ async function screenshot(page) {
   return decodePng(Buffer.from(shot.data, 'base64'));
 }
 
+// How many of `b`'s pixels differ from `a` sampled at their centres (any scale, nearest neighbour).
+function sampledDifferences(a, b) {
+  let n = 0;
+  for (let y = 0; y < b.height; y++)
+    for (let x = 0; x < b.width; x++) {
+      const sx = Math.floor((x + 0.5) * a.width / b.width), sy = Math.floor((y + 0.5) * a.height / b.height);
+      const i = 3 * (sy * a.width + sx), j = 3 * (y * b.width + x);
+      if (a.rgb[i] !== b.rgb[j] || a.rgb[i + 1] !== b.rgb[j + 1] || a.rgb[i + 2] !== b.rgb[j + 2]) n++;
+    }
+  return n;
+}
+
 const coaxial = [['Down', 8], 'Enter'];
 const pages = [
   { name: 'the first menu of circuits', program: 'circuits', session: [] },
@@ -67,6 +79,9 @@ const pages = [
               '2.2', 'Enter'] },
   { name: 'an error stop (division by zero)', program: 'circuits',
     session: [['Down', 7], 'Enter', ['Down', 4], 'Enter', '1', 'Enter', '1', 'Enter', '0', 'Enter', '0', 'Enter'] },
+  // a chart drawn after the results: round at 4:3 like the cable
+  { name: 'the circle diagram (F2 after the reflection coefficient)', program: 'lines',
+    session: [['Down', 16], 'Enter', '50', 'Enter', '0', 'Enter', '100', 'Enter', '50', 'Enter', 'F2'] },
 ];
 
 describe('the canvas shows the native pictures', () => {
@@ -77,10 +92,15 @@ describe('the canvas shows the native pictures', () => {
       const page = await play(c.program, c.session);
       const canvas = await canvasPicture(page);
       assert.equal(differingPixels(canvas, expected), 0, 'canvas pixels');
-      // the page at 1300x900 shows it at twice the size, every pixel a 2x2 square
+      // the page at 1300x900 shows it at 4:3 filling the height, nearest neighbour
       const shot = await screenshot(page);
-      assert.equal(differingPixels(shot, expected, 2), 0, `screenshot ${shot.width}x${shot.height}`);
+      assert.ok(Math.abs(shot.width * 3 - shot.height * 4) <= 4 && shot.height >= 850, `4:3: ${shot.width}x${shot.height}`);
+      assert.equal(sampledDifferences(shot, expected), 0, `screenshot ${shot.width}x${shot.height}`);
       assert.deepEqual(page.errors, []);
+      // ?whole: square pixels at twice the size, every pixel a 2x2 square
+      const squared = await play(c.program, c.session, { query: 'whole' });
+      const big = await screenshot(squared);
+      assert.equal(differingPixels(big, expected, 2), 0, `?whole screenshot ${big.width}x${big.height}`);
       // nothing from elsewhere
       assert.deepEqual(page.requests.filter((u) => !u.startsWith(site.url) && !/^(data|blob):/.test(u)), []);
     });

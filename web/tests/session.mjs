@@ -21,6 +21,7 @@ const named = {
   Delete: { key: 'Delete', code: 'Delete', vk: 46, bytes: '\x1b[3~' },
   Tab: { key: 'Tab', code: 'Tab', vk: 9, bytes: '\t' },
   F1: { key: 'F1', code: 'F1', vk: 112, bytes: '\x1bOP' },
+  F2: { key: 'F2', code: 'F2', vk: 113, bytes: '\x1bOQ' },
   F10: { key: 'F10', code: 'F10', vk: 121, bytes: '\x1b[21~' },
 };
 

@@ -139,6 +139,11 @@ std::string Console::edit_line() {
     for (;;) {
         const Key k = wait_key();
         if (k == keys::Enter) break;
+        if (k == keys::F(2)) {
+            // A copy, so that the offer may withdraw itself while it runs.
+            if (const auto on_f2 = on_f2_) on_f2();
+            continue;
+        }
         if (k == keys::Esc) {
             while (!line.empty()) {
                 line.pop_back();

@@ -174,7 +174,8 @@ void Plot::line(Real x1, Real y1, Real x2, Real y2, std::optional<Real> colour) 
                 static_cast<long long>(by), colour_of(colour));
 }
 
-void Plot::circle(Real x, Real y, Real r, std::optional<Real> colour) {
+template <class Keep>
+void Plot::outline(Real x, Real y, Real r, std::uint8_t c, Keep keep) {
     const Pixel centre = to_pixel(x, y);
     PlotScreen& s = screen();
     s.cursor_x = x.value();
@@ -183,10 +184,9 @@ void Plot::circle(Real x, Real y, Real r, std::optional<Real> colour) {
     if (s.window) rx = rx * 319 / (s.xmax - s.xmin);
     const Real ry = rx * 5 / 6;
     const double a = std::nearbyint(rx.value()), b = std::nearbyint(ry.value());
-    const std::uint8_t c = colour_of(colour);
     Machine& m = con_.machine();
     auto put = [&](double px, double py) {
-        if (px >= 0 && px < kPlotW && py >= 0 && py < kPlotH)
+        if (px >= 0 && px < kPlotW && py >= 0 && py < kPlotH && keep(px - centre.x, centre.y - py, a, b))
             set(m, static_cast<long long>(px), static_cast<long long>(py), c);
     };
     // Both sweeps together give a closed outline: by columns where it is flat, by rows where steep.
@@ -203,6 +203,37 @@ void Plot::circle(Real x, Real y, Real r, std::optional<Real> colour) {
         const double w = b == 0 ? a : std::nearbyint(a * std::sqrt(std::max(0.0, 1 - (d / b) * (d / b))));
         put(centre.x - w, py);
         put(centre.x + w, py);
+    }
+}
+
+void Plot::circle(Real x, Real y, Real r, std::optional<Real> colour) {
+    outline(x, y, r, colour_of(colour), [](double, double, double, double) { return true; });
+}
+
+void Plot::arc(Real x, Real y, Real r, Real from, Real to, std::optional<Real> colour) {
+    constexpr double kDeg = 180 / 3.141592653589793;
+    const double lo = from.value(), span = std::fmod(std::fmod(to.value() - lo, 360.0) + 360.0, 360.0);
+    outline(x, y, r, colour_of(colour), [&](double dx, double dy, double a, double b) {
+        // The angle of the pixel as a point of the round circle the ellipse stands for.
+        const double u = a == 0 ? 0 : dx / a, v = b == 0 ? 0 : dy / b;
+        const double at = std::fmod(std::fmod(std::atan2(v, u) * kDeg - lo, 360.0) + 360.0, 360.0);
+        return at <= span;
+    });
+}
+
+void Plot::label(Real x, Real y, std::string_view text, std::optional<Real> colour) {
+    const Pixel at = to_pixel(x, y);
+    if (!std::isfinite(at.x) || !std::isfinite(at.y)) return;
+    const std::uint8_t c = colour_of(colour);
+    Machine& m = con_.machine();
+    long long x0 = static_cast<long long>(std::clamp(at.x, -1e6, 1e6));
+    const long long y0 = static_cast<long long>(std::clamp(at.y, -1e6, 1e6));
+    for (char32_t ch : from_utf8(text)) {
+        const auto& rows = glyph(ch);
+        for (int r = 0; r < 8; ++r)
+            for (int b = 0; b < 8; ++b)
+                if ((rows[static_cast<std::size_t>(r)] >> (7 - b)) & 1) set(m, x0 + b, y0 + r, c);
+        x0 += 8;
     }
 }
 

@@ -98,6 +98,10 @@ constexpr About kAbout[] = {
      "two-wire lines, reference tables, quarter-wave transformer, stub matching,\n"
      "wave parameters, straight-wire inductance, voltage and current along a line\n"
      "and reflection coefficient.\n")},
+    {"lines",
+     N_("\nF2 at a prompt after the results of lines 6, 11, 12, 15 and 16 shows the\n"
+     "calculation on the circle diagram (Smith chart); any key returns to the\n"
+     "prompt as it was.\n")},
 };
 
 // One paragraph a message, so that a change to one leaves the others translated.
@@ -130,7 +134,8 @@ constexpr const char* kHelpBody[] = {
        "  --png-all DIR    the same for every page, text pages too\n"
        "  --window         show the screen in a window of its own instead of the\n"
        "                   terminal (where built with SDL2); F12 saves the picture,\n"
-       "                   Ctrl-Shift-C copies the screen's text\n"
+       "                   Ctrl-Shift-C copies the screen's text, Ctrl-Shift-A\n"
+       "                   switches between 4:3 (the default) and square pixels\n"
        "  --color[=WHEN]   colours on the terminal: auto (the default: colours unless\n"
        "                   NO_COLOR is set), always, never; without colours the\n"
        "                   highlighted line shows in reverse video\n"

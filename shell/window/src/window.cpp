@@ -106,6 +106,16 @@ private:
     void copy_text(const Machine& m);
     [[noreturn]] void closed();
 
+    // Where the picture goes in a surface of w x h: at 4:3, as the screens were drawn for (the plot
+    // screen's pixels 5 wide and 6 high where the window is large enough), or with square pixels.
+    struct Placement {
+        int x, y, w, h;
+        int left(int px) const { return x + px * w / kImageW; }
+        int top(int py) const { return y + py * h / kImageH; }
+    };
+    Placement place(int w, int h) const;
+    bool square_ = false;  // Ctrl-Shift-A switches
+
     SDL_Window* win_ = nullptr;
     // The pictures of the machine last shown, one for each blink phase (text, cursor), made when
     // first needed: the blinking only switches between them.
@@ -138,12 +148,13 @@ bool WindowDevice::open() {
         return false;
     }
     // The largest whole scale that leaves room for the window's frame on the desktop.
+    // At 4:3: 640x480 times that scale, so that the picture keeps its size whichever way it is shown.
     int scale = 1;
     SDL_Rect desk{};
     if (SDL_GetDisplayUsableBounds(0, &desk) == 0)
-        scale = std::max(1, std::min(desk.w / kImageW, (desk.h - 64) / kImageH));
+        scale = std::max(1, std::min(desk.w / kImageW, (desk.h - 64) / (kImageW * 3 / 4)));
     win_ = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            kImageW * scale, kImageH * scale, SDL_WINDOW_RESIZABLE);
+                            kImageW * scale, kImageW * 3 / 4 * scale, SDL_WINDOW_RESIZABLE);
     if (win_ == nullptr) {
         g_error = std::string("cannot open a window: ") + SDL_GetError();
         close();
@@ -219,9 +230,8 @@ void WindowDevice::present(const Machine& live) {
     draw(surface, *picture, x0, y0, x1, y1);
     shown_ = *picture;
     if (valid_) {
-        const int s = std::max(1, std::min(surface->w / kImageW, surface->h / kImageH));
-        const int ox = (surface->w - s * kImageW) / 2, oy = (surface->h - s * kImageH) / 2;
-        const SDL_Rect r{ox + s * x0, oy + s * y0, s * (x1 - x0), s * (y1 - y0)};
+        const Placement at = place(surface->w, surface->h);
+        const SDL_Rect r{at.left(x0), at.top(y0), at.left(x1) - at.left(x0), at.top(y1) - at.top(y0)};
         SDL_UpdateWindowSurfaceRects(win_, &r, 1);
     } else {
         SDL_UpdateWindowSurface(win_);
@@ -229,16 +239,33 @@ void WindowDevice::present(const Machine& live) {
     }
 }
 
+WindowDevice::Placement WindowDevice::place(int w, int h) const {
+    if (square_) {
+        const int s = std::max(1, std::min(w / kImageW, h / kImageH));
+        return {(w - s * kImageW) / 2, (h - s * kImageH) / 2, s * kImageW, s * kImageH};
+    }
+    // 1600x1200 and its multiples give every plot pixel 5x6 window pixels; in between, the largest
+    // 4:3 rectangle, each picture pixel a whole number of window pixels by nearest neighbour.
+    int pw, ph;
+    if (const int n = std::min(w / 1600, h / 1200); n >= 1) {
+        pw = 1600 * n;
+        ph = 1200 * n;
+    } else {
+        pw = std::max(4, std::min(w, h * 4 / 3) / 4 * 4);
+        ph = pw * 3 / 4;
+    }
+    return {(w - pw) / 2, (h - ph) / 2, pw, ph};
+}
+
 void WindowDevice::draw(SDL_Surface* surface, const Image& picture, int x0, int y0, int x1, int y1) {
-    const int s = std::max(1, std::min(surface->w / kImageW, surface->h / kImageH));
-    const int ox = (surface->w - s * kImageW) / 2, oy = (surface->h - s * kImageH) / 2;
+    const Placement at = place(surface->w, surface->h);
     // one rectangle for each run of equal colour along a row
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1;) {
             const std::uint32_t rgb = picture.at(x, y);
             int end = x + 1;
             while (end < x1 && picture.at(end, y) == rgb) ++end;
-            SDL_Rect r{ox + s * x, oy + s * y, s * (end - x), s};
+            SDL_Rect r{at.left(x), at.top(y), at.left(end) - at.left(x), at.top(y + 1) - at.top(y)};
             SDL_FillRect(surface, &r, SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16),
                                                  static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb)));
             x = end;
@@ -274,6 +301,11 @@ void WindowDevice::handle(const SDL_Event& e, const Machine& m) {
                 if (!e.key.repeat) screenshot(m);
             } else if (ctrl && shift && pressed.sym == SDLK_c) {
                 if (!e.key.repeat) copy_text(m);
+            } else if (ctrl && shift && pressed.sym == SDLK_a) {
+                if (!e.key.repeat) {
+                    square_ = !square_;
+                    valid_ = false;  // drawn again at the next present
+                }
             } else if (shift && pressed.scancode == SDL_SCANCODE_PAGEUP) {
                 keys_.push_back(scroll_keys::PageBack);
             } else if (shift && pressed.scancode == SDL_SCANCODE_PAGEDOWN) {

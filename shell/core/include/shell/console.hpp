@@ -10,9 +10,11 @@
 //   if (!con.yes(" Повторить (Да-1, Нет-0)", Yes::AtLeastOne)) return;
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "shell/device.hpp"
@@ -89,6 +91,10 @@ public:
         for (DialogueListener* l : listeners_) f(*l);
     }
 
+    // What F2 does at the entry prompts from now on (a calculator offers a drawing of its results);
+    // an empty function, the default, ignores F2.
+    void offer(std::function<void()> on_f2) { on_f2_ = std::move(on_f2); }
+
     // The position shown by the error stop: the menu number of the running calculator (0: the shell).
     int module = 0;
     // The program the last exec() could not start, and why (errno); 0 if none failed.
@@ -133,4 +139,5 @@ private:
     Device& dev_;
     Machine m_;
     std::vector<DialogueListener*> listeners_;
+    std::function<void()> on_f2_;
 };

@@ -55,6 +55,12 @@ public:
     // An ellipse with horizontal radius r pixels (under a window: r in logical x units) and vertical
     // radius 5/6 of that.
     void circle(Real x, Real y, Real r, std::optional<Real> colour = std::nullopt);
+    // The part of that ellipse from angle `from` to angle `to` in degrees, counterclockwise as seen on
+    // the screen, 0 pointing right; to < from wraps through 360. The same pixels as circle() draws.
+    void arc(Real x, Real y, Real r, Real from, Real to, std::optional<Real> colour = std::nullopt);
+    // UTF-8 text in the 8x8 font with its top-left corner at (x, y): the glyphs' dots in the colour,
+    // the pixels between them left as they are, clipped to the screen. The text grid is not touched.
+    void label(Real x, Real y, std::string_view text, std::optional<Real> colour = std::nullopt);
     // Every pixel to the background.
     void clear();
 
@@ -78,6 +84,9 @@ private:
         double x, y;  // whole numbers, possibly far off the screen
     };
     Pixel to_pixel(Real x, Real y) const;
+    // The ellipse's outline about centre x, y (pixels) with radii a, b; `keep` chooses its pixels.
+    template <class Keep>
+    void outline(Real x, Real y, Real r, std::uint8_t c, Keep keep);
     PlotScreen& screen() { return con_.machine().plot; }
 
     Console& con_;
