@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "circuits/calculators.hpp"
-#include "circuits/robust_filter.hpp"
+#include "circuits/numerics/filters.hpp"
 #include "shell/header_box.hpp"
 #include "shell/plot.hpp"
 
@@ -45,12 +45,12 @@ Real butterworth_attenuation(Real E, Real n, Real w) {
         if (!overflow(f)) throw;
     }
     // Only where the power overflows: the same attenuation from logarithms.
-    return robust::butterworth_attenuation(E, n, w);
+    return numerics::butterworth_attenuation(E, n, w);
 }
 
 Real chebyshev_attenuation(Real E, Real n, Real w) {
     // Only for an order past the recurrence's limit: the closed form.
-    if (n > kRecurrenceLimit) return robust::chebyshev_attenuation(E, n, w);
+    if (n > kRecurrenceLimit) return numerics::chebyshev_attenuation(E, n, w);
     try {
         Real T = 1;
         if (n == 1) T = w;
@@ -67,7 +67,7 @@ Real chebyshev_attenuation(Real E, Real n, Real w) {
         if (!overflow(f)) throw;
     }
     // Only where T or E·E·T·T overflows: the same attenuation from logarithms.
-    return robust::chebyshev_attenuation(E, n, w);
+    return numerics::chebyshev_attenuation(E, n, w);
 }
 
 // The poles pole(k), k = 1..n, at most kPolesShown of them.
@@ -180,7 +180,7 @@ Real butterworth(Console& con, const Filter& s, Real W3, Real E) {
     } catch (const Fault& f) {
         if (!overflow(f)) throw;
         // Only where 10^(Amin·0.1) overflows: its logarithm directly.
-        N = (robust::log10_of_power_of_ten_less_one(s.Amin * 0.1) - 2 * log10(E)) / (log10(W3) * 2);
+        N = (numerics::log10_of_power_of_ten_less_one(s.Amin * 0.1) - 2 * log10(E)) / (log10(W3) * 2);
     }
     const Real n = round_up(N);
     orders_screen(con, "         ФНЧ - БАТТЕРВОРТА:", s, W3, E, N, n);
@@ -205,7 +205,7 @@ void chebyshev(Console& con, const Filter& s, Real W3, Real E) {
     } catch (const Fault& f) {
         if (!overflow(f)) throw;
         // Only where a power or a square overflows: the same ratio from logarithms.
-        N = robust::chebyshev_order(s.Amin, E, W3);
+        N = numerics::chebyshev_order(s.Amin, E, W3);
     }
     const Real n = round_up(N);
     orders_screen(con, "           ФНЧ - Чебышева:", s, W3, E, N, n);
@@ -231,8 +231,8 @@ void zolotarev(Console& con, const Filter& s, Real W3) {
     } catch (const Fault& f) {
         if (!overflow(f)) throw;
         // Only where 10^(Amin·0.1) overflows: LN P from the logarithms of both powers.
-        lnP = (robust::log10_of_power_of_ten_less_one(s.Amin * 0.1) -
-               robust::log10_of_power_of_ten_less_one(s.dA * 0.1)) * log(Real(10));
+        lnP = (numerics::log10_of_power_of_ten_less_one(s.Amin * 0.1) -
+               numerics::log10_of_power_of_ten_less_one(s.dA * 0.1)) * log(Real(10));
     }
     const Real N = Km * (lnP * 0.732 / log(Real(10)) + 0.881) / K90;
     const Real n = round_up(N);

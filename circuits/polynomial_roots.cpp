@@ -1,12 +1,12 @@
 // Roots of a real polynomial of degree 1 to 10. Quadratic factors X^2+pX+q are split off one after
 // another by Bairstow's iteration; a remaining factor of degree 1 or 2 is solved directly. Where that
-// finds no factor whose roots are roots of the polynomial as typed, robust.hpp takes over.
+// finds no factor whose roots are roots of the polynomial as typed, the sound methods take over.
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "circuits/calculators.hpp"
-#include "circuits/robust.hpp"
+#include "circuits/numerics/roots.hpp"
 #include "shell/header_box.hpp"
 
 namespace circuits {
@@ -95,7 +95,7 @@ std::vector<double> values(const Coefficients& a, int N) {
 void find_roots(Console& con, Coefficients& a, int N) {
     const std::vector<double> entered = values(a, N);
     int r = 1;
-    std::vector<robust::Complex> shown;
+    std::vector<numerics::Complex> shown;
     const auto root = [&](Real re, Real im) {
         con.color(10);
         con.print("X(", r, ")=", re, "+J*", im);
@@ -115,12 +115,12 @@ void find_roots(Console& con, Coefficients& a, int N) {
     // The roots of X^2+pX+q must be roots of the quotient and of the polynomial as typed, measured
     // against the size of their coefficients: the tolerance E alone takes wrong factors of small ones.
     const auto sound = [&](Real p, Real D) {
-        return robust::factor_error(values(a, N), entered, p.value(), D.value()) <= robust::kRootTolerance;
+        return numerics::factor_error(values(a, N), entered, p.value(), D.value()) <= numerics::kRootTolerance;
     };
     // Runs when no sound factor is found from any start: every remaining root at once. False when
     // there are none to show.
     const auto remaining_roots = [&] {
-        const auto roots = robust::all_roots(entered, shown);
+        const auto roots = numerics::all_roots(entered, shown);
         if (!roots) return false;
         for (const auto& x : *roots) root(x.real(), x.imag());
         return true;
@@ -144,7 +144,7 @@ void find_roots(Console& con, Coefficients& a, int N) {
             const Real p = a(2) / a(1);
             // The direct solutions stand unless they lost digits and the fallback has better ones.
             if (N == 1) {
-                const bool lost = robust::root_error(values(a, N), entered, (-p).value()) > robust::kRootTolerance;
+                const bool lost = numerics::root_error(values(a, N), entered, (-p).value()) > numerics::kRootTolerance;
                 if (lost && remaining_roots()) return;
                 root(-p, -0.0);
                 return;
@@ -160,7 +160,7 @@ void find_roots(Console& con, Coefficients& a, int N) {
         if (f && !sound(f->p, f->D)) f.reset();
         if (!f) {
             // Runs when the iteration from the fixed start found no sound factor: other starts.
-            if (const auto g = robust::factor_from_circle(values(a, N), entered)) {
+            if (const auto g = numerics::factor_from_circle(values(a, N), entered)) {
                 const Real p = g->p, q = g->q;
                 f = Factor{p, q, p * p / 4 - q, g->J, g->h};
             }

@@ -5,7 +5,7 @@
 
 #include "shell/real.hpp"
 
-namespace circuits::robust {
+namespace circuits::numerics {
 
 // True when a·b leaves the doubles: it overflows, or both factors are non-zero and the product falls
 // below the smallest normal double (so that digits, or the whole value, are lost).
@@ -31,4 +31,4 @@ bool ratio_overflows(Real A, Real B);
 // ATN(|B/A|) without forming the ratio.
 Real ratio_atan(Real A, Real B);
 
-}  // namespace circuits::robust
+}  // namespace circuits::numerics

@@ -1,9 +1,9 @@
-#include "circuits/robust_complex.hpp"
+#include "circuits/numerics/complex_arithmetic.hpp"
 
 #include <cfloat>
 #include <cmath>
 
-namespace circuits::robust {
+namespace circuits::numerics {
 
 namespace {
 
@@ -49,4 +49,4 @@ bool ratio_overflows(Real A, Real B) { return A != 0 && std::isinf(B.value() / A
 
 Real ratio_atan(Real A, Real B) { return Real(std::atan2(std::fabs(B.value()), std::fabs(A.value()))); }
 
-}  // namespace circuits::robust
+}  // namespace circuits::numerics

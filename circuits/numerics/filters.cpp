@@ -1,8 +1,8 @@
-#include "circuits/robust_filter.hpp"
+#include "circuits/numerics/filters.hpp"
 
 #include <cmath>
 
-namespace circuits::robust {
+namespace circuits::numerics {
 
 Real decibels_above_one(Real L) {
     const double l = L.value();
@@ -42,4 +42,4 @@ Real chebyshev_order(Real Amin, Real E, Real W3) {
     return Real::checked(acoshD / std::acosh(W3.value()));
 }
 
-}  // namespace circuits::robust
+}  // namespace circuits::numerics

@@ -6,7 +6,7 @@
 
 #include "shell/real.hpp"
 
-namespace circuits::robust {
+namespace circuits::numerics {
 
 // 10·LOG10(x + 1) for x = e^L, without forming x.
 Real decibels_above_one(Real L);
@@ -24,4 +24,4 @@ Real log10_of_power_of_ten_less_one(Real x);
 // The Chebyshev order acosh(D)/acosh(Ω3), D = SQR((10^(Amin·0.1) - 1)/E²), from logarithms.
 Real chebyshev_order(Real Amin, Real E, Real W3);
 
-}  // namespace circuits::robust
+}  // namespace circuits::numerics

@@ -1,7 +1,7 @@
-// Sound methods for the inputs where the calculators' own methods give up or go wrong: polynomial
-// roots, real linear systems and complex matrix inversion. The calculators run their own method first
-// and turn to these only where it failed or its result does not pass the check given here. Pure
-// functions over doubles: no console, no faults; a result that left the finite doubles is no result.
+// Sound methods for the polynomials where the calculator's own iteration gives up or goes wrong. The
+// calculator runs its own method first and turns to these only where it failed or its result does not
+// pass the check given here. Pure functions over doubles: no console, no faults; a result that left
+// the finite doubles is no result.
 #pragma once
 
 #include <complex>
@@ -9,11 +9,11 @@
 #include <span>
 #include <vector>
 
-namespace circuits::robust {
+namespace circuits::numerics {
 
 using Complex = std::complex<double>;
 
-// --- polynomial roots; coefficients highest power first, the leading one not 0
+// Coefficients come highest power first, the leading one not 0.
 
 // A root is taken when its backward error on the polynomial is at most this.
 inline constexpr double kRootTolerance = 1e-11;
@@ -46,26 +46,4 @@ std::optional<QuadraticFactor> factor_from_circle(std::span<const double> c, std
 // or a root does not pass.
 std::optional<std::vector<Complex>> all_roots(std::span<const double> entered, std::span<const Complex> shown);
 
-// --- real linear systems A x = b of order n, A row by row
-
-// ||Ax - b|| / (||A|| ||x|| + ||b||) in the maximum norm; 0 for a zero system.
-double relative_residual(std::span<const double> A, std::span<const double> b, std::span<const double> x, int n);
-
-// Used where the elimination without pivots finds no solution, overflows or leaves a relative
-// residual above 1E-12. Gaussian elimination with partial pivoting on the equations divided by their
-// largest coefficients, and one step of refinement. Nothing when A is singular to working precision
-// or the solution is not finite.
-std::optional<std::vector<double>> solve(std::span<const double> A, std::span<const double> b, int n);
-
-// --- complex matrices of order n, row by row
-
-// ||C X - I|| in the maximum norm (infinity when it is not finite).
-double inverse_residual(std::span<const Complex> C, std::span<const Complex> X, int n);
-
-// Used where the inversion in real arithmetic finds its real part singular, overflows or leaves
-// ||C C' - I|| above 1E-10. Complex Gauss-Jordan elimination with partial pivoting on the rows
-// divided by their largest elements. Nothing when C is singular to working precision or the inverse
-// is not finite.
-std::optional<std::vector<Complex>> inverse(std::span<const Complex> C, int n);
-
-}  // namespace circuits::robust
+}  // namespace circuits::numerics

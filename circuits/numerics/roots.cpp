@@ -1,4 +1,4 @@
-#include "circuits/robust.hpp"
+#include "circuits/numerics/roots.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <numbers>
 #include <numeric>
 
-namespace circuits::robust {
+namespace circuits::numerics {
 
 namespace {
 
@@ -366,136 +366,4 @@ std::optional<std::vector<Complex>> all_roots(std::span<const double> entered, s
     return roots;
 }
 
-double relative_residual(std::span<const double> A, std::span<const double> b, std::span<const double> x, int n) {
-    double r = 0, a = 0, xn = 0, bn = 0;
-    for (int i = 0; i < n; ++i) {
-        double s = 0, row = 0;
-        for (int j = 0; j < n; ++j) {
-            s += A[at(i * n + j)] * x[at(j)];
-            row += std::fabs(A[at(i * n + j)]);
-        }
-        r = std::max(r, std::fabs(s - b[at(i)]));
-        a = std::max(a, row);
-        xn = std::max(xn, std::fabs(x[at(i)]));
-        bn = std::max(bn, std::fabs(b[at(i)]));
-    }
-    if (r == 0) return 0;
-    const double q = r / (a * xn + bn);
-    return std::isfinite(q) ? q : kInf;
-}
-
-std::optional<std::vector<double>> solve(std::span<const double> A, std::span<const double> b, int n) {
-    // Each equation divided by its largest coefficient, so that equations of very different sizes
-    // do not count as singular: [DA | Db].
-    std::vector<double> lu(A.begin(), A.end()), rhs(b.begin(), b.end());
-    std::vector<int> perm(at(n));
-    std::iota(perm.begin(), perm.end(), 0);
-    for (int i = 0; i < n; ++i) {
-        double big = 0;
-        for (int j = 0; j < n; ++j) big = std::max(big, std::fabs(lu[at(i * n + j)]));
-        if (!(big > 0) || !std::isfinite(big)) return std::nullopt;
-        for (int j = 0; j < n; ++j) lu[at(i * n + j)] /= big;
-        rhs[at(i)] /= big;
-    }
-    const double norm = n;  // of DA, whose rows have largest element 1
-    const auto m = [&](int i, int j) -> double& { return lu[at(i * n + j)]; };
-    for (int k = 0; k < n; ++k) {
-        int pivot = k;
-        for (int i = k + 1; i < n; ++i)
-            if (std::fabs(m(i, k)) > std::fabs(m(pivot, k))) pivot = i;
-        if (!(std::fabs(m(pivot, k)) > n * kEps * norm)) return std::nullopt;
-        if (pivot != k) {
-            for (int j = 0; j < n; ++j) std::swap(m(k, j), m(pivot, j));
-            std::swap(perm[at(k)], perm[at(pivot)]);
-        }
-        for (int i = k + 1; i < n; ++i) {
-            const double l = m(i, k) / m(k, k);
-            m(i, k) = l;
-            for (int j = k + 1; j < n; ++j) m(i, j) -= l * m(k, j);
-        }
-    }
-    const auto substitute = [&](std::span<const double> rhs) {
-        std::vector<double> y(at(n));
-        for (int i = 0; i < n; ++i) {
-            double s = rhs[at(perm[at(i)])];
-            for (int j = 0; j < i; ++j) s -= m(i, j) * y[at(j)];
-            y[at(i)] = s;
-        }
-        for (int i = n - 1; i >= 0; --i) {
-            double s = y[at(i)];
-            for (int j = i + 1; j < n; ++j) s -= m(i, j) * y[at(j)];
-            y[at(i)] = s / m(i, i);
-        }
-        return y;
-    };
-    std::vector<double> x = substitute(rhs);
-    // One step of refinement, kept where it lowers the residual.
-    std::vector<double> r(at(n));
-    for (int i = 0; i < n; ++i) {
-        double s = b[at(i)];
-        for (int j = 0; j < n; ++j) s -= A[at(i * n + j)] * x[at(j)];
-        double big = 0;
-        for (int j = 0; j < n; ++j) big = std::max(big, std::fabs(A[at(i * n + j)]));
-        r[at(i)] = s / big;
-    }
-    std::vector<double> refined = substitute(r);
-    for (int i = 0; i < n; ++i) refined[at(i)] += x[at(i)];
-    if (relative_residual(A, b, refined, n) < relative_residual(A, b, x, n)) x = refined;
-    for (double v : x)
-        if (!std::isfinite(v)) return std::nullopt;
-    return x;
-}
-
-double inverse_residual(std::span<const Complex> C, std::span<const Complex> X, int n) {
-    double worst = 0;
-    for (int i = 0; i < n; ++i) {
-        double row = 0;
-        for (int j = 0; j < n; ++j) {
-            Complex s = 0;
-            for (int k = 0; k < n; ++k) s += C[at(i * n + k)] * X[at(k * n + j)];
-            row += std::abs(s - (i == j ? 1.0 : 0.0));
-        }
-        worst = std::max(worst, row);
-    }
-    return std::isfinite(worst) ? worst : kInf;
-}
-
-std::optional<std::vector<Complex>> inverse(std::span<const Complex> C, int n) {
-    // [C | E], reduced to [E | C^-1].
-    const int n2 = 2 * n;
-    std::vector<Complex> t(at(n * n2));
-    const auto m = [&](int i, int j) -> Complex& { return t[at(i * n2 + j)]; };
-    // Each row divided by its largest element, as in solve(): [DC | D] reduces to [E | C^-1].
-    for (int i = 0; i < n; ++i) {
-        double big = 0;
-        for (int j = 0; j < n; ++j) big = std::max(big, std::abs(C[at(i * n + j)]));
-        if (!(big > 0) || !std::isfinite(big)) return std::nullopt;
-        for (int j = 0; j < n; ++j) m(i, j) = C[at(i * n + j)] / big;
-        m(i, n + i) = 1 / big;
-    }
-    const double norm = n;
-    for (int p = 0; p < n; ++p) {
-        int k = p;
-        for (int i = p + 1; i < n; ++i)
-            if (std::abs(m(i, p)) > std::abs(m(k, p))) k = i;
-        if (!(std::abs(m(k, p)) > n * kEps * norm)) return std::nullopt;
-        if (k != p)
-            for (int j = 0; j < n2; ++j) std::swap(m(k, j), m(p, j));
-        const Complex pivot = m(p, p);
-        for (int j = 0; j < n2; ++j) m(p, j) /= pivot;
-        for (int i = 0; i < n; ++i) {
-            if (i == p || m(i, p) == 0.0) continue;
-            const Complex f = m(i, p);
-            for (int j = 0; j < n2; ++j) m(i, j) -= f * m(p, j);
-        }
-    }
-    std::vector<Complex> x(at(n * n));
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            x[at(i * n + j)] = m(i, n + j);
-            if (!finite(x[at(i * n + j)])) return std::nullopt;
-        }
-    return x;
-}
-
-}  // namespace circuits::robust
+}  // namespace circuits::numerics
