@@ -86,7 +86,13 @@ Complex arithmetic(Console& con, int operation, const Complex& z1, const Complex
             break;
         case 3:
             label = "Z1*Z2=";
-            r = {X2 * X1 - Y2 * Y1, Y2 * X1 + X2 * Y1};
+            try {
+                r = {X2 * X1 - Y2 * Y1, Y2 * X1 + X2 * Y1};
+            } catch (const Fault& fault) {
+                if (fault.code != 6) throw;
+                // Only where a product of the parts overflows: the same formula on scaled operands.
+                numerics::scaled_product(X1, Y1, X2, Y2, r.re, r.im);
+            }
             break;
         default:
             label = "Z1/Z2=";
