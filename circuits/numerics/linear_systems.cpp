@@ -115,20 +115,32 @@ double relative_residual(std::span<const double> A, std::span<const double> b, s
 }
 
 std::optional<std::vector<double>> solve(std::span<const double> A, std::span<const double> b, int n) {
-    // Each equation divided by its largest coefficient, so that equations of very different sizes
-    // do not count as singular: [DA | Db].
-    std::vector<double> lu(A.begin(), A.end()), rhs(b.begin(), b.end());
+    // Rows and columns scaled by powers of two (exactly, digits unchanged) until the largest element of
+    // each lies in [1/2, 1): D1 A D2 y = D1 b, x = D2 y. Equations or unknowns of very different sizes
+    // then no longer look singular.
+    std::vector<int> row_exp(at(n), 0), col_exp(at(n), 0);
+    const auto scaled = [&](int i, int j) { return std::ldexp(A[at(i * n + j)], row_exp[at(i)] + col_exp[at(j)]); };
+    const auto exponent_of_largest = [](double big) {
+        int e = 0;
+        std::frexp(big, &e);
+        return e;
+    };
+    for (int pass = 0; pass < 3; ++pass) {
+        const bool rows = pass != 1;
+        for (int i = 0; i < n; ++i) {
+            double big = 0;
+            for (int j = 0; j < n; ++j) big = std::max(big, std::fabs(rows ? scaled(i, j) : scaled(j, i)));
+            if (!(big > 0) || !std::isfinite(big)) return std::nullopt;  // a zero row or column
+            (rows ? row_exp : col_exp)[at(i)] -= exponent_of_largest(big);
+        }
+    }
+    std::vector<double> lu(at(n * n));
     std::vector<int> perm(at(n));
     std::iota(perm.begin(), perm.end(), 0);
-    for (int i = 0; i < n; ++i) {
-        double big = 0;
-        for (int j = 0; j < n; ++j) big = std::max(big, std::fabs(lu[at(i * n + j)]));
-        if (!(big > 0) || !std::isfinite(big)) return std::nullopt;
-        for (int j = 0; j < n; ++j) lu[at(i * n + j)] /= big;
-        rhs[at(i)] /= big;
-    }
-    const double norm = n;  // of DA, whose rows have largest element 1
     const auto m = [&](int i, int j) -> double& { return lu[at(i * n + j)]; };
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) m(i, j) = scaled(i, j);
+    const double norm = n;  // of D1 A D2, whose elements are below 1
     for (int k = 0; k < n; ++k) {
         int pivot = k;
         for (int i = k + 1; i < n; ++i)
@@ -144,10 +156,12 @@ std::optional<std::vector<double>> solve(std::span<const double> A, std::span<co
             for (int j = k + 1; j < n; ++j) m(i, j) -= l * m(k, j);
         }
     }
+    // x for the right-hand side `rhs` of the system as given.
     const auto substitute = [&](std::span<const double> rhs) {
         std::vector<double> y(at(n));
         for (int i = 0; i < n; ++i) {
-            double s = rhs[at(perm[at(i)])];
+            const int p = perm[at(i)];
+            double s = std::ldexp(rhs[at(p)], row_exp[at(p)]);
             for (int j = 0; j < i; ++j) s -= m(i, j) * y[at(j)];
             y[at(i)] = s;
         }
@@ -156,17 +170,16 @@ std::optional<std::vector<double>> solve(std::span<const double> A, std::span<co
             for (int j = i + 1; j < n; ++j) s -= m(i, j) * y[at(j)];
             y[at(i)] = s / m(i, i);
         }
+        for (int j = 0; j < n; ++j) y[at(j)] = std::ldexp(y[at(j)], col_exp[at(j)]);
         return y;
     };
-    std::vector<double> x = substitute(rhs);
+    std::vector<double> x = substitute(b);
     // One step of refinement, kept where it lowers the residual.
     std::vector<double> r(at(n));
     for (int i = 0; i < n; ++i) {
         double s = b[at(i)];
         for (int j = 0; j < n; ++j) s -= A[at(i * n + j)] * x[at(j)];
-        double big = 0;
-        for (int j = 0; j < n; ++j) big = std::max(big, std::fabs(A[at(i * n + j)]));
-        r[at(i)] = s / big;
+        r[at(i)] = s;
     }
     std::vector<double> refined = substitute(r);
     for (int i = 0; i < n; ++i) refined[at(i)] += x[at(i)];

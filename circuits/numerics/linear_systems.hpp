@@ -35,9 +35,9 @@ Outcome solve_system(System& sys, int n, SystemVector& X);
 // ||Ax - b|| / (||A|| ||x|| + ||b||) in the maximum norm; 0 for a zero system. A row by row.
 double relative_residual(std::span<const double> A, std::span<const double> b, std::span<const double> x, int n);
 
-// Gaussian elimination with partial pivoting on the equations divided by their largest coefficients,
-// and one step of refinement. Nothing when A is singular to working precision or the solution is not
-// finite.
+// Gaussian elimination with partial pivoting on the system with its rows and columns scaled by powers
+// of two to largest elements of about 1, and one step of refinement. Nothing when the scaled system is
+// singular to working precision or the solution is not finite.
 std::optional<std::vector<double>> solve(std::span<const double> A, std::span<const double> b, int n);
 
 }  // namespace circuits::numerics
