@@ -1,7 +1,7 @@
-// Sound methods for the polynomials where the calculator's own iteration gives up or goes wrong. The
-// calculator runs its own method first and turns to these only where it failed or its result does not
-// pass the check given here. Pure functions over doubles: no console, no faults; a result that left
-// the finite doubles is no result.
+// The check of a polynomial's roots as a whole, and the sound method for the polynomials where the
+// calculator's own iteration gives up or goes wrong. The calculator runs its own method first and turns
+// to these only where it failed or its roots do not pass the check. Pure functions over doubles: no
+// console, no faults; a result that left the finite doubles is no result.
 #pragma once
 
 #include <complex>
@@ -15,35 +15,26 @@ using Complex = std::complex<double>;
 
 // Coefficients come highest power first, the leading one not 0.
 
-// A root is taken when its backward error on the polynomial is at most this.
-inline constexpr double kRootTolerance = 1e-11;
+// How far the polynomial c0·(X - x1)...(X - xN) made of the roots is from c, coefficient by
+// coefficient against the size of what makes it up: the largest |p(k) - c(k)| / (|c(k)| + |c0|·e(k)),
+// e(k) the sum of the products of k of the |x|. Exact roots give 0, roots exact to rounding a few
+// units of 1E-16; infinity where the product cannot be formed. Sizes of 1E±300 change nothing: the
+// product is formed with the polynomial and the roots scaled by powers of two.
+double set_error(std::span<const double> c, std::span<const Complex> roots);
 
-// |P(x)| / (|c0| |x|^N + ... + |cN|): how far the coefficients must move, against their size at x,
-// for x to be an exact root; the larger of this on c and on `entered`, the polynomial as typed, of
-// which c is a quotient. Where the constant term as typed is 0, 0 is a root, and what comes out for
-// it is 1E-16 or so: a root within 1000 rounding units of 0, against the size of the smallest other
-// roots, is then no error.
-double root_error(std::span<const double> c, std::span<const double> entered, Complex x);
+// Roots are taken when their set_error is at most this.
+inline constexpr double kSetTolerance = 1e-11;
+// A set with a set_error above this is no set of roots at all.
+inline constexpr double kShownTolerance = 1e-8;
 
-// The same for the roots of X^2+pX+q, formed as the root lines show them from D = p^2/4 - q:
-// -p/2 +- sqrt(D) when D >= 0, else -p/2 +- j sqrt(-D).
-double factor_error(std::span<const double> c, std::span<const double> entered, double p, double D);
-
-struct QuadraticFactor {
-    double p, q;  // X^2 + pX + q
-    double J, h;  // from the last division, for the repeated-factor test
-};
-
-// Used where the iteration from its fixed start finds no factor that passes. Bairstow's iteration
-// (N >= 3) from start pairs on the circle of the Cauchy root radius; the first factor whose roots
-// pass, its digits from a derivative where it is a repeated factor.
-std::optional<QuadraticFactor> factor_from_circle(std::span<const double> c, std::span<const double> entered);
-
-// Used where no start gives a factor that passes, and where a direct solution of degree 1 or 2 does
-// not pass. The roots of `entered` but those already `shown` (one each), by the Aberth-Ehrlich
-// iteration, the copies of a multiple root replaced by their mean. Real roots have imaginary part 0;
-// complex roots come as conjugate pairs, +j first. Nothing when the iteration left the finite doubles
-// or a root does not pass.
-std::optional<std::vector<Complex>> all_roots(std::span<const double> entered, std::span<const Complex> shown);
+// All roots of c. Trailing zero coefficients give exact zero roots; the rest come from the polynomial
+// scaled by powers of two (X and the coefficients), by the cancellation-free quadratic formula for
+// degree 2 and by the Aberth-Ehrlich iteration above. A cluster of approximations becomes one multiple
+// root, its mean polished by Newton's method on the derivative where it is a simple root, wherever
+// that leaves set_error at rounding level: to double precision such a cluster is a multiple root.
+// Real roots have imaginary part 0 and come last, largest first; complex roots come as conjugate
+// pairs, +j first, largest real part first. Nothing when a root leaves the doubles or the set's
+// set_error is above kShownTolerance.
+std::optional<std::vector<Complex>> all_roots(std::span<const double> c);
 
 }  // namespace circuits::numerics

@@ -109,14 +109,16 @@ TEST(StubMatching, LoadResistanceEqualToZvTakesTheShorterDistance) {
 // the roots: t1 = 1.999999999625, t2 = -7999999340.08; atan(t1) = 1.1071487177190904, and for
 // Xн = 200 atan(7999999340.08) = 1.5707963266698965).
 TEST(StubMatching, LoadResistanceCloseToZv) {
-    struct Case { std::vector<std::string> in; double l1; };
+    struct Case { const char* keys; double l1; };
     const Case cases[] = {
-        {{"50", "50.000000050000004", "-200", "1"}, 1.1071487177190904},
-        {{"50", "50.000000050000004", "200", "1"}, 1.5707963266698965},
+        {"D(12) 50 50.000000050000004 -200 1", 1.1071487177190904},
+        {"D(12) 50 50.000000050000004 200 1", 1.5707963266698965},
     };
     for (const Case& c : cases) {
-        Dialogue d(c.in);
-        EXPECT_NEAR(shown(d.s.row(kL1Row), kL1), c.l1, 1e-15 * c.l1) << c.in[2];
+        Session s;
+        type_keys(s, c.keys);
+        run_menu_of(s, lines::program());
+        EXPECT_NEAR(shown(s.row(kL1Row), kL1), c.l1, 1e-15 * c.l1) << c.keys;
     }
 }
 
