@@ -21,8 +21,9 @@ Real round_up(Real N) {
 
 // Complete elliptic integral of the first kind K from the complementary parameter m1 = 1 - (SIN alpha)^2
 // of the modular angle alpha and L = LN(1/m1): the polynomial approximation of Abramowitz and Stegun
-// 17.3.34, error below 2e-8.
+// 17.3.34, error below this.
 constexpr double kEllipticError = 2e-8;
+
 Real elliptic_k_of(Real m1, Real L) {
     const Real ka = 1.38629436112 +
                     m1 * (0.09666344259 + m1 * (0.03590092383 + m1 * (0.03742563713 + m1 * 0.01451196212)));

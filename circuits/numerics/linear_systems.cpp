@@ -87,6 +87,7 @@ Outcome solve_system(System& sys, int n, SystemVector& X) {
     }
     const double residual = outcome ? relative_residual(A, b, x, n) : 0;
     if (outcome == Outcome::Answer && residual <= kResidual) return *outcome;
+    // Runs where the elimination found no solution, overflowed or left a residual above kResidual.
     const auto y = solve(A, b, n);
     if (y && (outcome != Outcome::Answer || relative_residual(A, b, *y, n) < residual)) {
         for (int r = 1; r <= n; ++r) X(r) = (*y)[at(r - 1)];
