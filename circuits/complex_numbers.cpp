@@ -1,7 +1,7 @@
 // Complex numbers: the four operations on Z1 and Z2, rectangular to polar form and back. A result can
 // be kept in Z1 or Z2 for the next operation, which then does not ask for that operand.
 #include "circuits/calculators.hpp"
-#include "circuits/robust_complex.hpp"
+#include "circuits/numerics/complex_arithmetic.hpp"
 #include "shell/select_list.hpp"
 
 namespace circuits {
@@ -86,13 +86,19 @@ Complex arithmetic(Console& con, int operation, const Complex& z1, const Complex
             break;
         case 3:
             label = "Z1*Z2=";
-            r = {X2 * X1 - Y2 * Y1, Y2 * X1 + X2 * Y1};
+            try {
+                r = {X2 * X1 - Y2 * Y1, Y2 * X1 + X2 * Y1};
+            } catch (const Fault& fault) {
+                if (fault.code != 6) throw;
+                // Only where a product of the parts overflows: the same formula on scaled operands.
+                numerics::scaled_product(X1, Y1, X2, Y2, r.re, r.im);
+            }
             break;
         default:
             label = "Z1/Z2=";
             // Smith's division only where a square or product of the formula leaves the doubles.
-            if (robust::quotient_leaves_range(X1, Y1, X2, Y2)) {
-                robust::smith_quotient(X1, Y1, X2, Y2, r.re, r.im);
+            if (numerics::quotient_leaves_range(X1, Y1, X2, Y2)) {
+                numerics::smith_quotient(X1, Y1, X2, Y2, r.re, r.im);
                 break;
             }
             r.re = (X2 * X1 + Y2 * Y1) / (X2 * X2 + Y2 * Y2);
@@ -112,7 +118,7 @@ Complex to_polar(Console& con) {
     const Real B = con.ask(" Введите мнимую часть B=");
     con.print();
     // hypot only where a square leaves the doubles.
-    const Real R = robust::modulus_leaves_range(A, B) ? robust::modulus(A, B) : sqrt(A * A + B * B);
+    const Real R = numerics::modulus_leaves_range(A, B) ? numerics::modulus(A, B) : sqrt(A * A + B * B);
     con.color(10);
     if (A == 0 && B == 0) {
         con.print(" R=0, F=Любое");
@@ -125,7 +131,7 @@ Complex to_polar(Console& con) {
         F = -90;
     } else {
         // The angle without the ratio only where B/A overflows.
-        const Real F0 = (robust::ratio_overflows(A, B) ? robust::ratio_atan(A, B) : atan(abs(B / A))) * 180 / PI;
+        const Real F0 = (numerics::ratio_overflows(A, B) ? numerics::ratio_atan(A, B) : atan(abs(B / A))) * 180 / PI;
         if (B >= 0 && A > 0) F = F0;
         else if (B >= 0 && A < 0) F = 180 - F0;
         else if (B < 0 && A < 0) F = F0 - 180;

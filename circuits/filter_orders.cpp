@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "circuits/calculators.hpp"
-#include "circuits/robust_filter.hpp"
+#include "circuits/numerics/filters.hpp"
 #include "shell/header_box.hpp"
 #include "shell/plot.hpp"
 
@@ -19,15 +19,37 @@ Real round_up(Real N) {
     return n;
 }
 
-// Complete elliptic integral of the first kind K for the modular angle alpha (radians):
-// the polynomial approximation of Abramowitz and Stegun 17.3.34, error below 2e-8.
-Real elliptic_k(Real alpha) {
-    const Real m1 = 1 - sq(sin(alpha));
+// Complete elliptic integral of the first kind K from the complementary parameter m1 = 1 - (SIN alpha)^2
+// of the modular angle alpha and L = LN(1/m1): the polynomial approximation of Abramowitz and Stegun
+// 17.3.34, error below this.
+constexpr double kEllipticError = 2e-8;
+
+Real elliptic_k_of(Real m1, Real L) {
     const Real ka = 1.38629436112 +
                     m1 * (0.09666344259 + m1 * (0.03590092383 + m1 * (0.03742563713 + m1 * 0.01451196212)));
     const Real kb = 0.5 +
                     m1 * (0.12498593597 + m1 * (0.06880248576 + m1 * (0.03328355346 + m1 * 0.00441787012)));
-    return log(1 / m1) * kb + ka;
+    return L * kb + ka;
+}
+
+// K for the modular angle alpha (radians).
+Real elliptic_k(Real alpha) {
+    const Real m1 = 1 - sq(sin(alpha));
+    return elliptic_k_of(m1, log(1 / m1));
+}
+
+// K for the angle alpha as written, unless 1 - (SIN alpha)^2 lost its digits (or all of them: a
+// division by zero) and the integral from the exact complementary parameter m1, L = LN(1/m1), differs
+// from it by more than the approximation's own error: then that one.
+Real elliptic_k_checked(Real alpha, Real m1, Real L) {
+    const Real exact = elliptic_k_of(m1, L);
+    try {
+        const Real written = elliptic_k(alpha);
+        if (abs(written - exact) <= kEllipticError) return written;
+    } catch (const Fault& f) {
+        if (f.code != 11) throw;
+    }
+    return exact;
 }
 
 // A list of poles longer than this shows its first poles and how many there are.
@@ -45,12 +67,12 @@ Real butterworth_attenuation(Real E, Real n, Real w) {
         if (!overflow(f)) throw;
     }
     // Only where the power overflows: the same attenuation from logarithms.
-    return robust::butterworth_attenuation(E, n, w);
+    return numerics::butterworth_attenuation(E, n, w);
 }
 
 Real chebyshev_attenuation(Real E, Real n, Real w) {
     // Only for an order past the recurrence's limit: the closed form.
-    if (n > kRecurrenceLimit) return robust::chebyshev_attenuation(E, n, w);
+    if (n > kRecurrenceLimit) return numerics::chebyshev_attenuation(E, n, w);
     try {
         Real T = 1;
         if (n == 1) T = w;
@@ -67,7 +89,7 @@ Real chebyshev_attenuation(Real E, Real n, Real w) {
         if (!overflow(f)) throw;
     }
     // Only where T or E·E·T·T overflows: the same attenuation from logarithms.
-    return robust::chebyshev_attenuation(E, n, w);
+    return numerics::chebyshev_attenuation(E, n, w);
 }
 
 // The poles pole(k), k = 1..n, at most kPolesShown of them.
@@ -180,7 +202,7 @@ Real butterworth(Console& con, const Filter& s, Real W3, Real E) {
     } catch (const Fault& f) {
         if (!overflow(f)) throw;
         // Only where 10^(Amin·0.1) overflows: its logarithm directly.
-        N = (robust::log10_of_power_of_ten_less_one(s.Amin * 0.1) - 2 * log10(E)) / (log10(W3) * 2);
+        N = (numerics::log10_of_power_of_ten_less_one(s.Amin * 0.1) - 2 * log10(E)) / (log10(W3) * 2);
     }
     const Real n = round_up(N);
     orders_screen(con, "         ФНЧ - БАТТЕРВОРТА:", s, W3, E, N, n);
@@ -205,7 +227,7 @@ void chebyshev(Console& con, const Filter& s, Real W3, Real E) {
     } catch (const Fault& f) {
         if (!overflow(f)) throw;
         // Only where a power or a square overflows: the same ratio from logarithms.
-        N = robust::chebyshev_order(s.Amin, E, W3);
+        N = numerics::chebyshev_order(s.Amin, E, W3);
     }
     const Real n = round_up(N);
     orders_screen(con, "           ФНЧ - Чебышева:", s, W3, E, N, n);
@@ -223,7 +245,11 @@ void chebyshev(Console& con, const Filter& s, Real W3, Real E) {
 void zolotarev(Console& con, const Filter& s, Real W3) {
     const Real x = 1 / W3;
     const Real m = atan(x / sqrt(1 - sq(x)));  // arcsin x
-    const Real Km = elliptic_k(m), K90 = elliptic_k(PI / 2 - m);
+    // The complementary parameters are 1 - x² = (1 - x)(1 + x) for m and x² for 90-m; as written they
+    // come from 1 - SIN², which cancels for a ratio f3/f2 far above 1 or close to it.
+    const Real m1 = (1 - x) * (1 + x);
+    const Real Km = elliptic_k_checked(m, m1, -log(m1));
+    const Real K90 = elliptic_k_checked(PI / 2 - m, x * x, 2 * log(W3));
     Real lnP;
     try {
         const Real P = (pow(10, s.Amin * 0.1) - 1) / (pow(10, s.dA * 0.1) - 1);
@@ -231,11 +257,16 @@ void zolotarev(Console& con, const Filter& s, Real W3) {
     } catch (const Fault& f) {
         if (!overflow(f)) throw;
         // Only where 10^(Amin·0.1) overflows: LN P from the logarithms of both powers.
-        lnP = (robust::log10_of_power_of_ten_less_one(s.Amin * 0.1) -
-               robust::log10_of_power_of_ten_less_one(s.dA * 0.1)) * log(Real(10));
+        lnP = (numerics::log10_of_power_of_ten_less_one(s.Amin * 0.1) -
+               numerics::log10_of_power_of_ten_less_one(s.dA * 0.1)) * log(Real(10));
     }
     const Real N = Km * (lnP * 0.732 / log(Real(10)) + 0.881) / K90;
-    const Real n = round_up(N);
+    Real n = round_up(N);
+    // N approximates the ratio of four integrals to about 0.2 %: near a whole number it may round up
+    // to one order too few (or too many). The exact ratio decides there.
+    if (const auto exact = numerics::elliptic_order(W3, lnP)) {
+        if (round_up(*exact) != n) n = round_up(*exact);
+    }
     con.cls();
     con.color(10);
     con.print("      ФНЧ - ЗОЛОТАРЕВА:");

@@ -4,7 +4,7 @@
 
 #include "circuits/calculators.hpp"
 #include "circuits/complex_matrix.hpp"
-#include "circuits/robust.hpp"
+#include "circuits/numerics/complex_inverse.hpp"
 #include "shell/header_box.hpp"
 
 namespace circuits {
@@ -26,23 +26,23 @@ bool invert_soundly(const ComplexMatrix& c, ComplexMatrix& inverse, int n) {
         if (fault.code != 6) throw;
         overflow = fault;
     }
-    std::vector<robust::Complex> C, X;
+    std::vector<numerics::Complex> C, X;
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j) {
             C.emplace_back(c.re(i, j).value(), c.im(i, j).value());
             if (inverted) X.emplace_back(inverse.re(i, j).value(), inverse.im(i, j).value());
         }
-    const double residual = inverted ? robust::inverse_residual(C, X, n) : 0;
+    const double residual = inverted ? numerics::inverse_residual(C, X, n) : 0;
     if (inverted && residual <= kResidual) return true;
-    const auto y = robust::inverse(C, n);
+    const auto y = numerics::inverse(C, n);
     if (!y) {
         if (overflow) throw *overflow;
         return false;
     }
-    if (inverted && !(robust::inverse_residual(C, *y, n) < residual)) return true;
+    if (inverted && !(numerics::inverse_residual(C, *y, n) < residual)) return true;
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j) {
-            const robust::Complex& x = (*y)[static_cast<std::size_t>((i - 1) * n + (j - 1))];
+            const numerics::Complex& x = (*y)[static_cast<std::size_t>((i - 1) * n + (j - 1))];
             inverse.re(i, j) = x.real();
             inverse.im(i, j) = x.imag();
         }

@@ -1,12 +1,13 @@
 // Roots of a real polynomial of degree 1 to 10. Quadratic factors X^2+pX+q are split off one after
 // another by Bairstow's iteration; a remaining factor of degree 1 or 2 is solved directly. Where that
-// finds no factor whose roots are roots of the polynomial as typed, robust.hpp takes over.
+// finds no factor, overflows, or finds roots that do not multiply back to the polynomial as typed,
+// the sound method of circuits/numerics takes over.
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "circuits/calculators.hpp"
-#include "circuits/robust.hpp"
+#include "circuits/numerics/roots.hpp"
 #include "shell/header_box.hpp"
 
 namespace circuits {
@@ -85,98 +86,116 @@ std::optional<Factor> find_factor(const Coefficients& a, int N, Real p, Real q) 
     return std::nullopt;
 }
 
-// a(1) to a(N+1) as doubles, for the fallback.
+// a(1) to a(N+1) as doubles, for the check and the fallback.
 std::vector<double> values(const Coefficients& a, int N) {
     std::vector<double> v;
     for (int i = 1; i <= N + 1; ++i) v.push_back(a(i).value());
     return v;
 }
 
-void find_roots(Console& con, Coefficients& a, int N) {
-    const std::vector<double> entered = values(a, N);
-    int r = 1;
-    std::vector<robust::Complex> shown;
-    const auto root = [&](Real re, Real im) {
-        con.color(10);
-        con.print("X(", r, ")=", re, "+J*", im);
-        ++r;
-        shown.emplace_back(re.value(), im.value());
-    };
+struct Root {
+    Real re, im;
+};
+
+// What the iteration and the direct solutions find, in the order they find it: every root, or those
+// found before the iteration gave up or ran past the largest double.
+struct Found {
+    std::vector<Root> roots;
+    bool complete = false;
+    std::optional<Fault> overflow;
+};
+
+Found iterate(Coefficients& a, int N) {
+    Found found;
     const auto root_pair = [&](Real p, Real D) {
         const Real x0 = -p / 2, w = sqrt(abs(D));
         if (D >= 0) {
-            root(x0 + w, 0);
-            root(x0 - w, -0.0);
+            found.roots.push_back({x0 + w, 0});
+            found.roots.push_back({x0 - w, -0.0});
         } else {
-            root(x0, w);
-            root(x0, -w);
+            found.roots.push_back({x0, w});
+            found.roots.push_back({x0, -w});
         }
     };
-    // The roots of X^2+pX+q must be roots of the quotient and of the polynomial as typed, measured
-    // against the size of their coefficients: the tolerance E alone takes wrong factors of small ones.
-    const auto sound = [&](Real p, Real D) {
-        return robust::factor_error(values(a, N), entered, p.value(), D.value()) <= robust::kRootTolerance;
-    };
-    // Runs when no sound factor is found from any start: every remaining root at once. False when
-    // there are none to show.
-    const auto remaining_roots = [&] {
-        const auto roots = robust::all_roots(entered, shown);
-        if (!roots) return false;
-        for (const auto& x : *roots) root(x.real(), x.imag());
-        return true;
-    };
-    std::optional<Factor> retry;
-    while (N > 0) {
-        // The iteration may also run away past the largest double: that is no factor either.
-        const auto search = [&](Real p0, Real q0) -> std::optional<Factor> {
-            try {
-                return find_factor(a, N, p0, q0);
-            } catch (const Fault& fault) {
-                if (fault.code != 6) throw;
-                return std::nullopt;
+    try {
+        std::optional<Factor> retry;
+        while (N > 0) {
+            // The iteration may also run away past the largest double: that is no factor either.
+            const auto search = [&](Real p0, Real q0) -> std::optional<Factor> {
+                try {
+                    return find_factor(a, N, p0, q0);
+                } catch (const Fault& fault) {
+                    if (fault.code != 6) throw;
+                    return std::nullopt;
+                }
+            };
+            std::optional<Factor> f;
+            if (retry) {
+                // The factor just split off may divide the quotient again: start from it.
+                f = search(retry->p, retry->q);
+            } else {
+                const Real p = a(2) / a(1);
+                if (N == 1) {
+                    found.roots.push_back({-p, -0.0});
+                    break;
+                }
+                if (N == 2) {
+                    root_pair(p, p * p / 4 - a(3) / a(1));
+                    break;
+                }
+                f = search(4, 8);
             }
-        };
-        std::optional<Factor> f;
-        if (retry) {
-            // The factor just split off may divide the quotient again: start from it.
-            f = search(retry->p, retry->q);
-        } else {
-            const Real p = a(2) / a(1);
-            // The direct solutions stand unless they lost digits and the fallback has better ones.
-            if (N == 1) {
-                const bool lost = robust::root_error(values(a, N), entered, (-p).value()) > robust::kRootTolerance;
-                if (lost && remaining_roots()) return;
-                root(-p, -0.0);
-                return;
-            }
-            if (N == 2) {
-                const Real D = p * p / 4 - a(3) / a(1);
-                if (!sound(p, D) && remaining_roots()) return;
-                root_pair(p, D);
-                return;
-            }
-            f = search(4, 8);
+            if (!f) return found;
+            const Real p = f->p, q = f->q;
+            a(2) = a(2) - a(1) * p;
+            for (int i = 3; i <= N - 1; ++i) a(i) = (a(i) - a(i - 1) * p) - a(i - 2) * q;
+            root_pair(p, f->D);
+            N -= 2;
+            retry.reset();
+            if (sqrt(sq(f->J - p * f->h / 2) + f->h * f->h * abs(f->D)) <= E && N >= 2) retry = f;
         }
-        if (f && !sound(f->p, f->D)) f.reset();
-        if (!f) {
-            // Runs when the iteration from the fixed start found no sound factor: other starts.
-            if (const auto g = robust::factor_from_circle(values(a, N), entered)) {
-                const Real p = g->p, q = g->q;
-                f = Factor{p, q, p * p / 4 - q, g->J, g->h};
-            }
-        }
-        if (!f) {
-            if (!remaining_roots()) con.print(kNoSolution);
-            return;
-        }
-        const Real p = f->p, q = f->q;
-        a(2) = a(2) - a(1) * p;
-        for (int i = 3; i <= N - 1; ++i) a(i) = (a(i) - a(i - 1) * p) - a(i - 2) * q;
-        root_pair(p, f->D);
-        N -= 2;
-        retry.reset();
-        if (sqrt(sq(f->J - p * f->h / 2) + f->h * f->h * abs(f->D)) <= E && N >= 2) retry = f;
+    } catch (const Fault& fault) {
+        if (fault.code != 6) throw;
+        found.overflow = fault;
+        return found;
     }
+    found.complete = true;
+    return found;
+}
+
+std::vector<numerics::Complex> as_complex(const std::vector<Root>& roots) {
+    std::vector<numerics::Complex> z;
+    for (const Root& x : roots) z.emplace_back(x.re.value(), x.im.value());
+    return z;
+}
+
+void find_roots(Console& con, Coefficients& a, int N) {
+    const std::vector<double> entered = values(a, N);
+    Found found = iterate(a, N);
+    // The roots found stand where, all together, they give the polynomial as typed back.
+    const double error = found.complete ? numerics::set_error(entered, as_complex(found.roots)) : 0;
+    if (!found.complete || error > numerics::kSetTolerance) {
+        // Runs where the iteration gave up, overflowed or found roots that do not make the polynomial.
+        const auto all = numerics::all_roots(entered);
+        if (all && (!found.complete || numerics::set_error(entered, *all) < error)) {
+            found.roots.clear();
+            for (const auto& x : *all) found.roots.push_back({x.real(), x.imag()});
+            found.complete = true;
+        } else if (error > numerics::kShownTolerance) {
+            // Numbers that are no roots of the polynomial are not shown as its roots.
+            found.roots.clear();
+            found.complete = false;
+        }
+    }
+    int r = 1;
+    for (const Root& x : found.roots) {
+        con.color(10);
+        con.print("X(", r, ")=", x.re, "+J*", x.im);
+        ++r;
+    }
+    if (found.complete) return;
+    if (found.overflow) throw *found.overflow;
+    con.print(kNoSolution);
 }
 
 }  // namespace

@@ -85,8 +85,10 @@ void voltmeter_readings(Console& con) {
             fullc(i) = abs(v(i) - uo);
             pos(i) = v(i) >= 0 ? v(i) : Real(0);
             neg(i) = v(i) <= 0 ? abs(v(i)) : Real(0);
-            posc(i) = abs(pos(i) - uo);
-            negc(i) = abs(neg(i) - uo);
+            // Behind the closed input's capacitor the rectifier sees u - Uo alone, the alternating part;
+            // for Uo = 0 these are the open input's samples.
+            posc(i) = v(i) - uo >= 0 ? v(i) - uo : Real(0);
+            negc(i) = uo - v(i) >= 0 ? uo - v(i) : Real(0);
             wt = h + wt;
         }
 

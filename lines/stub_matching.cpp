@@ -1,5 +1,6 @@
 // Single short-circuited stub matching a lossless line to a complex load.
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "lines/calculators.hpp"
@@ -30,6 +31,9 @@ void stub_matching(Console& con) {
         "                               o                         ",
     };
     static constexpr std::string_view kMetre = " м";
+    // The roots as written stand while their denominator Rн·Zв - Zв² keeps 12 of its 16 digits: its
+    // rounding error, a unit in the last place of Rн·Zв + Zв², stays below 1E-12 of it.
+    static constexpr Real kKeptDigits = std::numeric_limits<double>::epsilon() * 1e12;
 
     ChartKey chart(con);
     for (;;) {
@@ -59,11 +63,20 @@ void stub_matching(Console& con) {
             const Real t = -Xn / (2 * Zv);
             La = distance(t);
             Lb = (PI / 2) / beta;
-        } else {
+        } else if (abs(den) >= kKeptDigits * (Rn * Zv + Zv * Zv)) {
             const Real t1 = (Xn * Zv + W) / den;
             const Real t2 = (Xn * Zv - W) / den;
             La = distance(t1);
             Lb = distance(t2);
+        } else {
+            // Only where Rн·Zв - Zв² cancels (Rн close to Zв): the denominator as Zв·(Rн - Zв), and
+            // the root whose numerator cancels as well from the product of the roots,
+            // t1·t2 = -(Xн² + Rн·(Rн - Zв))/(Zв·(Rн - Zв)).
+            const Real d = Zv * (Rn - Zv);
+            const Real sum = Xn >= 0 ? Xn * Zv + W : Xn * Zv - W;  // no cancellation
+            const Real other = -(Xn * Xn + Rn * (Rn - Zv)) / sum;
+            La = distance(Xn >= 0 ? sum / d : other);
+            Lb = distance(Xn >= 0 ? other : sum / d);
         }
         Real L1 = La;
         if (Lb < La) L1 = Lb;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -132,8 +133,38 @@ TEST(ComplexNumbers, DivisionBeyondTheRangeOfTheSquares) {
     EXPECT_EQ(r.code, 6);
 }
 
-// Where no square or product leaves the doubles, the quotient and the modulus are the written
-// formulas to the last digit.
+// Operands whose parts' products leave the doubles while the product does not (|Z1||Z2| just below
+// the largest double): the result of the written formula without the overflow, against the exact
+// products of the typed decimals; a true overflow of the result still stops with 6.
+TEST(ComplexNumbers, ProductBeyondTheRangeOfThePartsProducts) {
+    struct Case { std::vector<std::string> z; double re, im; };
+    const Case cases[] = {
+        {{"1.378E154", "5.512E153", "1.378E154", "5.512E153"}, 1.59506256e308, 1.5191072e308},
+        {{"1.2E300", "5E299", "1.6E8", "4E7"}, 1.72e308, 1.28e308},
+        {{"-4E7", "1.6E8", "5E299", "-1.2E300"}, 1.72e308, 1.28e308},
+    };
+    for (const Case& k : cases) {
+        Session s;
+        pick(s, 3);
+        answer_all(s, k.z);
+        EXPECT_EQ(run(s).end, End::InputEnded) << k.z[0];
+        const std::string row = s.row(11);
+        ASSERT_EQ(row.rfind("Z1*Z2=", 0), 0u) << row;
+        const double re = std::strtod(row.c_str() + 6, nullptr);
+        const double im = std::strtod(row.c_str() + row.find("+J*") + 3, nullptr);
+        EXPECT_NEAR(re, k.re, 1e-15 * k.re) << row;
+        EXPECT_NEAR(im, k.im, 1e-15 * k.im) << row;
+    }
+    Session s;
+    pick(s, 3);
+    s.script.answers({"1E200", "0", "1E200", "0"});
+    const auto r = run(s);
+    EXPECT_EQ(r.end, End::Fault);
+    EXPECT_EQ(r.code, 6);
+}
+
+// Where no square or product leaves the doubles, the product, the quotient and the modulus are the
+// written formulas to the last digit.
 TEST(ComplexNumbers, OrdinaryOperandsKeepTheWrittenFormulas) {
     std::mt19937 gen(16);
     std::uniform_real_distribution<double> mant(-1000, 1000);
@@ -146,7 +177,10 @@ TEST(ComplexNumbers, OrdinaryOperandsKeepTheWrittenFormulas) {
     };
     for (int i = 0; i < 200; ++i) {
         const double x1 = number(), y1 = number(), x2 = number(), y2 = number();
-        Session division, polar;
+        Session product, division, polar;
+        pick(product, 3);
+        answer_all(product, {text(x1), text(y1), text(x2), text(y2)});
+        run(product);
         pick(division, 4);
         answer_all(division, {text(x1), text(y1), text(x2), text(y2)});
         run(division);
@@ -158,7 +192,10 @@ TEST(ComplexNumbers, OrdinaryOperandsKeepTheWrittenFormulas) {
         const double d = X[2] * X[2] + X[3] * X[3];
         const std::string quotient = "Z1/Z2=" + free_format((X[2] * X[0] + X[3] * X[1]) / d) + "+J*" +
                                      free_format((X[1] * X[2] - X[0] * X[3]) / d);
+        const std::string times = "Z1*Z2=" + free_format(X[2] * X[0] - X[3] * X[1]) + "+J*" +
+                                  free_format(X[3] * X[0] + X[2] * X[1]);
         const std::string modulus = "R=" + free_format(std::sqrt(X[0] * X[0] + X[1] * X[1]));
+        ASSERT_EQ(product.row(11), times.substr(0, times.size() - 1)) << i;
         ASSERT_EQ(division.row(11), quotient.substr(0, quotient.size() - 1)) << i;  // rows end trimmed
         ASSERT_EQ(polar.row(5).substr(0, modulus.size()), modulus) << i;
     }

@@ -272,6 +272,61 @@ TEST(FilterOrders, EllipticIntegralApproximation) {
     }
 }
 
+// Ratios f3/f2 where 1 - SIN² of the written angles cancels: the integrals from the exact
+// complementary parameters, within the approximation's 2E-8 of the true ones (K(90-m) = LN(4·Ω3) to
+// 1E-16 for these; K(m) for Ω3 = 1 + 1E-12 by the arithmetic-geometric mean at 50 digits), and no
+// division by zero for the largest ratios. N = .2198 for Ω3 = 1E8 is the formula's own value.
+TEST(FilterOrders, ZolotarevForRatiosFarFromOne) {
+    struct Case {
+        std::vector<std::string> in;
+        const char* label;
+        double exact;
+        double N;  // 0: not checked
+        const char* n;
+    };
+    const Case cases[] = {
+        {{"1", "1E8", "1", "20"}, "K(90-m)=", 19.806975105072256, 0.2198, "   n= 1"},
+        {{"1", "1E6", "1", "20"}, "K(90-m)=", 15.201804919084165, 0, "   n= 1"},
+        {{"1E-150", "1E150", "1", "20"}, "K(90-m)=", 692.16182225933360, 0, "   n= 1"},
+        {{"1", "1.000000000001", "1", "20"}, "K(m)=", 14.855186880496411, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        Session s;
+        answer_all(s, c.in);
+        answer_all(s, {"0", "0", "1", "0", "0", "1"});
+        EXPECT_EQ(s.run(circuits::filter_orders).end, End::InputEnded) << c.in[1];
+        EXPECT_NEAR(number_after(s, c.label), c.exact, 2e-8) << c.in[1];
+        if (c.N != 0) {
+            EXPECT_NEAR(number_after(s, "        N="), c.N, 5e-5) << c.in[1];
+        }
+        if (c.n) {
+            EXPECT_TRUE(s.row(16).ends_with(c.n)) << s.row(16);
+        }
+    }
+}
+
+// The formula's N is within about 0.2 % of the exact order K(k)K(k1')/(K(k')K(k1)): near a whole
+// number the exact one decides n (python3: the arithmetic-geometric mean). Far from one n is N
+// rounded up, as in the design above.
+TEST(FilterOrders, ZolotarevOrderNearAWholeNumber) {
+    struct Case { std::vector<std::string> in; const char* N; const char* n; };
+    const Case cases[] = {
+        {{".001", ".004", "1", "30"}, " 1.99799841629565 ", " 3"},   // exact 2.000765865471859
+        {{"1", "1.05", "1", "41"}, " 6.999191953079", " 8"},         // exact 7.008808513149497
+        {{"1", "1.2", "3", "3.5"}, " 1.144372641968", " 1"},         // exact .881138775469019
+        {{"1", "2", "1", "40"}, " 3.313258528624853 ", " 4"},        // exact 3.317815612051573
+    };
+    for (const Case& c : cases) {
+        Session s;
+        answer_all(s, c.in);
+        answer_all(s, {"0", "0", "0", "1"});
+        s.run(circuits::filter_orders);
+        const std::string row = s.row(16);
+        EXPECT_EQ(row.rfind(std::string("        N=") + c.N, 0), 0u) << row;
+        EXPECT_TRUE(row.ends_with(std::string("n=") + c.n)) << row;
+    }
+}
+
 TEST(FilterOrders, ButterworthPlot) {
     Session s;
     answer_all(s, kDesign);

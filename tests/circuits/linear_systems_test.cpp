@@ -282,6 +282,9 @@ TEST(LinearSystems, PivotingWhereTheEliminationFails) {
         {"coefficients near 1E16", {{"7E15", "3E15", "1E15"}, {"2E15", "9E15", "3E15"}}, {0, 1.0 / 3}},
         // the normalised rows overflow
         {"equations of very different sizes", {{"1E-300", "1E300", "1"}, {"1", "1", "2"}}, {2, 1e-300}},
+        // well conditioned once the columns are scaled (by hand: 3.1E15·.7 + 2.3E-5·1.3E20 = 5.16E15)
+        {"unknowns 1E20 apart", {{"3.1E15", "2.3E-5", "5.16E15"}, {"1.7E15", "4.1E-5", "6.52E15"}}, {0.7, 1.3e20}},
+        {"unknowns 1E300 apart", {{"1E150", "1E-150", "3"}, {"2E150", "-1E-150", "0"}}, {1e-150, 2e150}},
     };
     for (const Case& k : cases) {
         Session s;
@@ -291,8 +294,24 @@ TEST(LinearSystems, PivotingWhereTheEliminationFails) {
         for (std::size_t i = 0; i < k.x.size(); ++i) {
             const auto x = answer_value(s, "X( " + std::to_string(i + 1) + " )=");
             ASSERT_TRUE(x) << k.what;
-            EXPECT_NEAR(*x, k.x[i], 1e-14) << k.what << ", X(" << i + 1 << ")";
+            EXPECT_NEAR(*x, k.x[i], 1e-14 * std::max(1.0, std::fabs(k.x[i]))) << k.what << ", X(" << i + 1 << ")";
         }
+    }
+}
+
+// Singular to working precision once scaled, however the rows and columns are sized: no solution
+// where the equations contradict each other, as the elimination finds it.
+TEST(LinearSystems, ScaledSingularSystemsHaveNoSolution) {
+    const Rows cases[] = {
+        {{"1E15", "1E-5", "1"}, {"2E15", "2E-5", "3"}},
+        {{"1E-200", "1E100", "1"}, {"3E-200", "3E100", "1"}},
+        {{"1", "2", "3", "1"}, {"2E-300", "4E-300", "6E-300", "1"}, {"1E300", "1E300", "1E300", "1"}},
+    };
+    for (const Rows& rows : cases) {
+        Session s;
+        real_system(s, rows);
+        run(s);
+        EXPECT_EQ(s.row(1), "Система не имеет решения.") << rows[0][0];
     }
 }
 

@@ -56,6 +56,36 @@ Root parse_root(const std::string& row, int r) {
     return {std::strtod(row.c_str() + label.size(), nullptr), std::strtod(row.c_str() + j + 3, nullptr)};
 }
 
+// How far a(0)·(X - x1)...(X - xn) is from the coefficients a, each coefficient against the size of
+// the terms that make it up: max |p(k) - a(k)| / (|a(k)| + |a(0)|·e(k)), e(k) the sum of the products
+// of k of the |x|. In long double, whose range holds the products of roots of 1E±300.
+double product_error(const std::vector<long double>& a, const std::vector<std::complex<long double>>& x) {
+    std::vector<std::complex<long double>> p{a[0]};
+    std::vector<long double> e{std::fabs(a[0])};
+    for (const auto& root : x) {
+        p.push_back(0);
+        e.push_back(0);
+        for (std::size_t k = p.size() - 1; k > 0; --k) {
+            p[k] -= root * p[k - 1];
+            e[k] += std::abs(root) * e[k - 1];
+        }
+    }
+    long double worst = 0;
+    for (std::size_t k = 0; k < a.size() && k < p.size(); ++k)
+        worst = std::max(worst, std::abs(p[k] - a[k]) / (std::fabs(a[k]) + e[k]));
+    return a.size() == p.size() ? static_cast<double>(worst) : INFINITY;
+}
+
+// The n root lines from row `first` on.
+std::vector<std::complex<long double>> shown_roots(const Session& s, int first, int n) {
+    std::vector<std::complex<long double>> x;
+    for (int r = 1; r <= n; ++r) {
+        const Root v = parse_root(s.row(first + r - 1), r);
+        x.emplace_back(v.re, v.im);
+    }
+    return x;
+}
+
 }  // namespace
 
 TEST(PolynomialRoots, HeaderAndPrompts) {
@@ -318,6 +348,95 @@ TEST(PolynomialRoots, RootsOfPolynomialsWithCoefficientsOfEverySize) {
                               << " for " << ::testing::PrintToString(typed);
                 ++failures;
             }
+        }
+    }
+}
+
+// Polynomials made from their roots: multiple roots (up to 10-fold, real and complex), clusters of
+// roots 1E-3 to 1E-5 apart, and the coefficients multiplied by a power of two (exact) or of ten
+// (rounded) from 1E-300 to 1E300. The shown roots always multiply back to the typed coefficients to
+// rounding, and each lies as near its true root as that lets it: a root with m true roots close to it
+// (itself too) moves by up to the m-th root of the coefficients' error.
+TEST(PolynomialRoots, ClustersMultipleRootsAndScaledCoefficients) {
+    std::mt19937 random(27);
+    std::uniform_int_distribution<int> small(-8, 8), multiplicity(1, 4), kind(0, 2), exponent(-300, 300);
+    int failures = 0;
+    for (int trial = 0; trial < 400 && failures < 5; ++trial) {
+        // the roots: halves, quarters and complex pairs of them, or a cluster around one
+        std::vector<std::complex<long double>> roots;
+        const bool cluster = trial % 4 == 3;
+        while (roots.size() < 3 || (roots.size() < 10 && kind(random) != 0)) {
+            const long double re = small(random) / 4.0L, im = cluster ? 0 : small(random) / 4.0L;
+            const int room = 10 - static_cast<int>(roots.size());
+            const int m = std::min(multiplicity(random), im != 0 ? room / 2 : room);
+            if (m <= 0) break;
+            for (int k = 0; k < m; ++k) {
+                if (cluster) {
+                    const long double gap = std::pow(10.0L, -3 - (trial / 4) % 3);
+                    roots.emplace_back(re * (1 + k * gap) + k * gap, 0);
+                    continue;
+                }
+                roots.emplace_back(re, im);
+                if (im != 0) roots.emplace_back(re, -im);
+            }
+        }
+        const int n = static_cast<int>(roots.size());
+        std::vector<std::complex<long double>> product{1};
+        for (const auto& x : roots) {
+            product.push_back(0);
+            for (std::size_t k = product.size() - 1; k > 0; --k) product[k] -= x * product[k - 1];
+        }
+        std::vector<long double> exact;
+        for (const auto& c : product) exact.push_back(c.real());
+        const bool power_of_two = trial % 2 == 0;
+        const int e = exponent(random);
+        std::vector<std::string> typed;
+        std::vector<long double> a;
+        for (long double c : exact) {
+            const double v = power_of_two ? std::ldexp(static_cast<double>(c), e * 3)
+                                          : static_cast<double>(c * std::pow(10.0L, e));
+            char text[40];
+            std::snprintf(text, sizeof text, "%.17g", v);
+            typed.push_back(text);
+            a.push_back(v);
+        }
+        Session s;
+        int first = 0;
+        if (!roots_on_screen(s, typed, first)) {
+            ++failures;
+            continue;
+        }
+        const auto x = shown_roots(s, first, n);
+        const double error = product_error(a, x);
+        bool wrong = error > 1e-12;
+        // each true root has a shown one of its own near enough
+        std::vector<bool> used(x.size(), false);
+        for (const auto& r : roots) {
+            // m roots within 1E-2 of r (r too) move by up to (e·S(|r|) / |product of the distances to the
+            // others|)^(1/m) when the coefficients move by e against their size S at |r|
+            int m = 0;
+            long double apart = 1, size = 0;
+            for (const auto& o : roots) {
+                if (std::abs(o - r) <= 1e-2L * std::max(1.0L, std::abs(r))) ++m;
+                else apart *= std::abs(o - r);
+            }
+            for (long double c : exact) size = size * std::abs(r) + std::fabs(c);
+            const long double tolerance = 10 * std::pow(1e-15L * size / apart, 1.0L / m);
+            std::size_t best = x.size();
+            for (std::size_t i = 0; i < x.size(); ++i)
+                if (!used[i] && (best == x.size() || std::abs(x[i] - r) < std::abs(x[best] - r))) best = i;
+            used[best] = true;
+            if (std::abs(x[best] - r) > tolerance) {
+                wrong = true;
+                ADD_FAILURE() << "root " << static_cast<double>(r.real()) << " " << static_cast<double>(r.imag())
+                              << " shown as " << static_cast<double>(x[best].real()) << " "
+                              << static_cast<double>(x[best].imag()) << ", " << m << " near it";
+            }
+        }
+        if (wrong) {
+            ADD_FAILURE() << "trial " << trial << ", product error " << error << ", typed "
+                          << ::testing::PrintToString(typed) << ":\n" << s.screen();
+            ++failures;
         }
     }
 }

@@ -44,9 +44,10 @@ TEST(VoltmeterReadings, KnownVoltages) {
          {"0", "10", "0", "0", "0"},
          {"7.0710678", "7.0710678", "0", "0", "7.0664", "7.0664", "7.0664", "7.0664", "7.0664", "7.0664",
           "7.0664", "7.0664", "7.0710678", "7.0710678", "-7.0710678"}},
+        // a closed input reads what it reads for Uo = 0: its capacitor removes the offset
         {"5 V plus a sine of amplitude 10",
          {"5", "10", "0", "0", "0"},
-         {"8.6602540", "7.0710678", "5", "-5", "13.5285", "11.7115", "2.4213", "8.6859", "7.9749", "7.0664",
+         {"8.6602540", "7.0710678", "5", "-5", "13.5285", "7.0664", "2.4213", "7.0664", "7.9749", "7.0664",
           "7.9749", "7.0664", "10.6066", "7.0711", "-3.5355"}},
         {"second harmonic counts in the RMS",
          {"2", "3", "0", "4", "90", "0"},
@@ -62,6 +63,27 @@ TEST(VoltmeterReadings, KnownVoltages) {
             EXPECT_NEAR(reading(row), std::stod(k.readings[i]), tolerance(k.readings[i]))
                 << k.what << ": " << row;
         }
+    }
+}
+
+// Behind the closed input's capacitor the meters see the alternating part alone: every closed reading
+// (V1, V3 direct and reversed, V4, V5) is the same whatever the constant component, also where the
+// offset is larger than the swing.
+TEST(VoltmeterReadings, ClosedInputsIgnoreTheConstantComponent) {
+    constexpr int kClosedRows[] = {4, 10, 12, 15, 20};
+    const auto closed = [&](const std::string& uo) {
+        Session s;
+        answer_all(s, {uo, "4", "20", "1.5", "45", "2", "-60"});
+        s.run(circuits::voltmeter_readings);
+        std::vector<double> v;
+        for (int r : kClosedRows) v.push_back(reading(s.row(r)));
+        return v;
+    };
+    const std::vector<double> without = closed("0");
+    for (const char* uo : {"5", "-3", "100", "-0.25"}) {
+        const std::vector<double> with = closed(uo);
+        for (std::size_t i = 0; i < without.size(); ++i)
+            EXPECT_NEAR(with[i], without[i], 1e-12 * std::fabs(without[i])) << "Uo=" << uo << ", row " << kClosedRows[i];
     }
 }
 

@@ -318,12 +318,18 @@ const AnswerCase kAnswers[] = {
     {"2.5D-3", 1, {0.0025}},
     {"2.5d2", 1, {250}},
     {"1E0000000000000000000000005", 1, {1e5}},
-    // limits: 18 digits, exponent digits up to 324, decimal exponent -306..306
+    // limits: exponent digits up to 324, decimal exponent -306..306; any number of digits, rounded to
+    // the nearest double from all of them
     {"123456789012345678", 1, {123456789012345678.0}},
-    {"1234567890123456789", 1, {0}},
-    {"1.00000000000000000", 1, {1}},    // 18 digits
-    {"1.000000000000000000", 1, {0}},   // 19 digits: trailing zeros count
-    {"000000000000000000001", 1, {1}},  // leading zeros do not
+    {"1234567890123456789", 1, {1234567890123456789.0}},
+    {"3.14159265358979323", 1, {3.14159265358979323}},
+    {"1.000000000000000000", 1, {1}},
+    {"000000000000000000001", 1, {1}},
+    {"12345678901234567890123456789012345E-34", 1, {1.2345678901234567890123456789012345}},
+    // halfway between 1 and the next double but for the 40th digit: rounds up, not to even
+    {"1.000000000000000111022302462515654042363167", 1, {1.0000000000000002}},
+    {"1.000000000000000111022302462515654042363166", 1, {1}},
+    {"1.00000000000000011102230246251565404236316680908203125", 1, {1}},  // exactly halfway: to even
     {"0.00000000000000000000012", 1, {1.2e-22}},
     {"1E306", 1, {1e306}},
     {"9.99E306", 1, {9.99e306}},
@@ -372,7 +378,7 @@ TEST(Answer, DecimalCommaAtAPromptForOneNumber) {
         {"1.5,3", 1.5}, // the number already has its point
         {"1E2,5", 100}, {"1, 5", 1},  {"1,", 1},  {"1 ,5", 1},  {"12abc,5", 12}, {"&H1,5", 1},
         {"12", 12},     {"abc", 0},      {"", 0},
-        {"1234567890,123456789", 0},  // 19 digits, as with a point
+        {"1234567890,123456789", 1234567890.123456789},  // 19 digits, as with a point
     };
     for (const Case& c : cases) EXPECT_EQ(parse_single_answer(c.line), c.value) << "answer \"" << c.line << "\"";
 }

@@ -61,6 +61,11 @@ TEST(StubMatching, LengthsMatchTheLoad) {
         {"Rн = Zв, capacitive: the single root", 50, 50, -80, 6.283185307179586},
         {"resistive load below Zв", 50, 20, 0, 6.283185307179586},
         {"Rн = Zв, tiny inductive Xн", 50, 50, 1e-6, 1},
+        // Rн·Zв - Zв² cancels
+        {"Rн within 1E-9 of Zв, capacitive", 50, 50.000000050000004, -200, 1},
+        {"Rн within 1E-9 of Zв, inductive", 50, 50.000000050000004, 200, 1},
+        {"Rн just below Zв, resistive", 75, 74.99999999, 0, 2},
+        {"Rн within 1E-4 of Zв", 50, 50.004, -30, 6.283185307179586},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,6 +102,23 @@ TEST(StubMatching, LoadResistanceEqualToZvTakesTheShorterDistance) {
         Dialogue d(c.in);
         EXPECT_EQ(d.r.end, End::InputEnded);
         EXPECT_EQ(d.s.row(kL1Row), std::string(kL1) + c.l1 + " м") << c.in[2];
+    }
+}
+
+// Rн close to Zв: Rн·Zв - Zв² loses its digits, the lengths must not (python3, exact rationals for
+// the roots: t1 = 1.999999999625, t2 = -7999999340.08; atan(t1) = 1.1071487177190904, and for
+// Xн = 200 atan(7999999340.08) = 1.5707963266698965).
+TEST(StubMatching, LoadResistanceCloseToZv) {
+    struct Case { const char* keys; double l1; };
+    const Case cases[] = {
+        {"D(12) 50 50.000000050000004 -200 1", 1.1071487177190904},
+        {"D(12) 50 50.000000050000004 200 1", 1.5707963266698965},
+    };
+    for (const Case& c : cases) {
+        Session s;
+        type_keys(s, c.keys);
+        run_menu_of(s, lines::program());
+        EXPECT_NEAR(shown(s.row(kL1Row), kL1), c.l1, 1e-15 * c.l1) << c.keys;
     }
 }
 

@@ -50,6 +50,19 @@ struct DialogueAfterDrawing {
     }
 };
 
+// Keys as a report writes them: "D(n)" is n Down keys and Enter, every other word an answer and Enter
+// ("D(10) 2 1 1E200 1": menu line 10, then the answers 2, 1, 1E200 and 1).
+inline void type_keys(Session& s, std::string_view words) {
+    std::istringstream in{std::string(words)};
+    for (std::string w; in >> w;) {
+        if (w.size() > 3 && w.starts_with("D(") && w.back() == ')') {
+            s.script.key(keys::Down, std::stoi(w.substr(2, w.size() - 3))).key(keys::Enter);
+        } else {
+            s.script.answer(w);
+        }
+    }
+}
+
 // Runs the menu of `program` on the keys and answers queued so far.
 inline Session::Result run_menu_of(Session& s, const Program& program) {
     return s.run([&](Console& c) { run_menu(c, program); });

@@ -215,12 +215,11 @@ namespace {
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-constexpr int kMaxDigits = 18;       // significant digits of the mantissa
 constexpr long kMaxExponent = 324;   // the digits after the exponent letter
 constexpr long kMaxDecimal = 306;    // |decimal exponent| of the value
 
 // "&H1F", "&O17", "&17", "&B101": an unsigned whole number in base 16, 8 or 2. More than 2^53 (no
-// longer exact in a double) reads as 0, like a decimal answer with too many digits.
+// longer exact in a double) reads as 0.
 double read_based(std::string_view s, std::size_t& i) {
     ++i;  // '&'
     int base = 8;
@@ -262,8 +261,8 @@ double read_number(std::string_view s, std::size_t& i) {
         neg = s[i] == '-';
         ++i;
     }
-    // Leading zeros carry no value and do not count towards the digit limit; every digit from the
-    // first non-zero one on does, trailing zeros included.
+    // Leading zeros carry no value; every digit from the first non-zero one on is kept, however many
+    // there are, and the value is rounded to the nearest double from all of them.
     std::string mant;
     long frac_digits = 0;
     bool any_digit = false, point = false;
@@ -273,7 +272,7 @@ double read_number(std::string_view s, std::size_t& i) {
             any_digit = true;
             if (point) ++frac_digits;
             if (mant.empty() && c == '0') continue;
-            if (mant.size() <= kMaxDigits) mant += c;  // one more than allowed marks "too many"
+            mant += c;
         } else if (c == '.' && !point) {
             point = true;
         } else {
@@ -299,7 +298,7 @@ double read_number(std::string_view s, std::size_t& i) {
         if (!exp_digit || exp > kMaxExponent) bad = true;
         if (exp_neg) exp = -exp;
     }
-    if (bad || mant.empty() || mant.size() > kMaxDigits) return 0.0;
+    if (bad || mant.empty()) return 0.0;
 
     // value = mant * 10^(exp - frac_digits); the decimal exponent is that of the first digit
     const long scale = exp - frac_digits;

@@ -1,8 +1,9 @@
-#include "circuits/robust_filter.hpp"
+#include "circuits/numerics/filters.hpp"
 
 #include <cmath>
+#include <limits>
 
-namespace circuits::robust {
+namespace circuits::numerics {
 
 Real decibels_above_one(Real L) {
     const double l = L.value();
@@ -42,4 +43,34 @@ Real chebyshev_order(Real Amin, Real E, Real W3) {
     return Real::checked(acoshD / std::acosh(W3.value()));
 }
 
-}  // namespace circuits::robust
+namespace {
+
+// The arithmetic-geometric mean of 1 and b (0 < b <= 1), L = LN(1/b). Below 1E-8 its limit
+// (PI/2)/LN(4/b), whose relative error is about b²/4.
+double agm1(double b, double L) {
+    if (b < 1e-8) return (PI.value() / 2) / (std::log(4.0) + L);
+    double a = 1;
+    for (int i = 0; i < 64 && a - b > 4 * std::numeric_limits<double>::epsilon() * a; ++i) {
+        const double next = (a + b) / 2;
+        b = std::sqrt(a * b);
+        a = next;
+    }
+    return a;
+}
+
+}  // namespace
+
+std::optional<Real> elliptic_order(Real W3, Real lnP) {
+    const double w = W3.value(), l = lnP.value();
+    if (!(w > 1) || !(l > 0)) return std::nullopt;
+    // K(k) = (PI/2)/AGM(1, k') and K(k') = (PI/2)/AGM(1, k); the complements without cancellation:
+    // k'² = (1 - k)(1 + k), k1'² = 1 - 1/P = -EXPM1(-LN P).
+    const double k = 1 / w, kc = std::sqrt((1 - k) * (1 + k));
+    const double k1 = std::exp(-l / 2), k1c = std::sqrt(-std::expm1(-l));
+    const double N = agm1(k, std::log(w)) * agm1(k1c, -std::log(k1c)) /
+                     (agm1(kc, -std::log(kc)) * agm1(k1, l / 2));
+    if (!std::isfinite(N)) return std::nullopt;
+    return Real(N);
+}
+
+}  // namespace circuits::numerics

@@ -1,9 +1,10 @@
-#include "circuits/robust_complex.hpp"
+#include "circuits/numerics/complex_arithmetic.hpp"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
-namespace circuits::robust {
+namespace circuits::numerics {
 
 namespace {
 
@@ -14,6 +15,20 @@ bool sum_overflows(double a, double b) { return std::isinf(a + b); }
 bool product_leaves_range(Real a, Real b) {
     const double x = a.value(), y = b.value(), p = x * y;
     return std::isinf(p) || (x != 0 && y != 0 && std::fabs(p) < DBL_MIN);
+}
+
+void scaled_product(Real X1, Real Y1, Real X2, Real Y2, Real& re, Real& im) {
+    // The binary exponent of the larger part; frexp leaves a part of 0 at 0.
+    const auto exponent = [](double a, double b) {
+        int e = 0;
+        std::frexp(std::max(std::fabs(a), std::fabs(b)), &e);
+        return e;
+    };
+    const int e1 = exponent(X1.value(), Y1.value()), e2 = exponent(X2.value(), Y2.value());
+    const double x1 = std::ldexp(X1.value(), -e1), y1 = std::ldexp(Y1.value(), -e1);
+    const double x2 = std::ldexp(X2.value(), -e2), y2 = std::ldexp(Y2.value(), -e2);
+    re = Real::checked(std::ldexp(x2 * x1 - y2 * y1, e1 + e2));
+    im = Real::checked(std::ldexp(y2 * x1 + x2 * y1, e1 + e2));
 }
 
 bool quotient_leaves_range(Real X1, Real Y1, Real X2, Real Y2) {
@@ -49,4 +64,4 @@ bool ratio_overflows(Real A, Real B) { return A != 0 && std::isinf(B.value() / A
 
 Real ratio_atan(Real A, Real B) { return Real(std::atan2(std::fabs(B.value()), std::fabs(A.value()))); }
 
-}  // namespace circuits::robust
+}  // namespace circuits::numerics
