@@ -1,14 +1,17 @@
 #include "shell/session_log.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "shell/messages.hpp"
 #include "shell/write_failure.hpp"
 
 namespace {
@@ -70,18 +73,42 @@ SessionLog::~SessionLog() {
         std::fprintf(stderr, "%s: %s\n", program_.c_str(), write_failure_text(WriteFailed{WriteFailed::File::Log, path_, error_}).c_str());
 }
 
-std::string picture_line(const std::string& file_name) { return "[picture: " + file_name + "]"; }
+std::string picture_line(const std::string& file_name) { return "[picture: " + shown_text(file_name) + "]"; }
+
+int last_picture_beside(const std::string& log_path) {
+    const std::size_t slash = log_path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : log_path.substr(0, slash + 1);
+    const std::string prefix = log_path.substr(slash == std::string::npos ? 0 : slash + 1) + "-";
+    int last = 0;
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return 0;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (name.size() < prefix.size() + 8 || name.substr(0, prefix.size()) != prefix ||
+            name.substr(name.size() - 4) != ".png")
+            continue;
+        const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
+        int n = 0;
+        for (char c : digits) n = n * 10 + (c - '0');
+        last = std::max(last, n);
+    }
+    ::closedir(d);
+    return last;
+}
 
 void SessionLog::pictures_beside(const std::string& log_path) {
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
+    // The log is appended to, so its pictures are too: the records already there keep theirs.
+    const int before = last_picture_beside(log_path);
     pictures_ = std::make_unique<PagePictures>(
-        [log_path](int, int picture) {
-            char suffix[16];
-            std::snprintf(suffix, sizeof suffix, "-%04d.png", picture);
+        [log_path, before](int, int picture) {
+            char suffix[24];
+            std::snprintf(suffix, sizeof suffix, "-%04d.png", before + picture);
             return log_path + suffix;
         },
-        false);
+        false, true);
 }
 
 std::string SessionLog::picture_of(const Machine& m, bool may_throw) {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "shell/page_pictures.hpp"
 #include "shell/render.hpp"
 #include "shell/scrollback.hpp"
 #include "shell/write_failure.hpp"
@@ -299,7 +300,7 @@ void WindowDevice::handle(const SDL_Event& e, const Machine& m) {
 
 void WindowDevice::screenshot(const Machine& m) {
     const std::string path = screenshot_name();
-    if (write_png(render(m), path)) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, path.c_str());
+    if (put_picture(render(m), path, false)) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, path.c_str());
     else std::fprintf(stderr, "%s: cannot write %s\n", program_invocation_short_name, path.c_str());
 }
 
