@@ -52,10 +52,8 @@ SessionLog::SessionLog(std::unique_ptr<Device> inner, int fd, std::string_view p
       path_(path) {
     std::string line(heading);
     line += '\n';
-    // One write a page: with O_APPEND, sessions that share a file interleave only between pages.
-    const ssize_t n = ::write(fd_, line.data(), line.size());
-    if (n != static_cast<ssize_t>(line.size())) {
-        const int e = n < 0 ? errno : ENOSPC;
+    if (!append(line)) {
+        const int e = errno;
         ::close(fd_);
         throw WriteFailed{WriteFailed::File::Log, path_, e};
     }
@@ -119,13 +117,33 @@ std::string SessionLog::picture_of(const Machine& m, bool may_throw) {
     } catch (const WriteFailed&) {
         if (may_throw) throw;
     }
-    return path.empty() ? "" : picture_line(path.substr(path.find_last_of('/') + 1)) + "\n";
+    return path;
+}
+
+bool SessionLog::append(std::string_view record) {
+    // One write a record: with O_APPEND, sessions that share a file interleave only between records.
+    const off_t start = ::lseek(fd_, 0, SEEK_END);
+    std::size_t written = 0;
+    if (write_fully(fd_, record, &written)) return true;
+    const int e = errno;
+    // A record cut short is taken back, as long as the end of the file is still its end: another
+    // session's record after it stays.
+    struct stat st {};
+    if (written > 0 && start >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_size == start + static_cast<off_t>(written))
+        (void)!::ftruncate(fd_, start);
+    errno = e;
+    return false;
 }
 
 void SessionLog::write_page(const Machine& m, bool may_throw) {
     if (error_ != 0) return;  // after a failure nothing more goes to the file
-    if (write_fully(fd_, picture_of(m, may_throw) + transcript_.page(m))) return;
+    const std::string picture = picture_of(m, may_throw);
+    const std::string named =
+        picture.empty() ? "" : picture_line(picture.substr(picture.find_last_of('/') + 1)) + "\n";
+    if (append(named + transcript_.page(m))) return;
     error_ = errno;
+    if (!picture.empty()) ::unlink(picture.c_str());  // no record names it; it is no other file (never replaced)
     if (!may_throw) return;
     thrown_ = true;
     throw WriteFailed{WriteFailed::File::Log, path_, error_};

@@ -1,5 +1,6 @@
 // The session log: a device that shows everything through another one and appends every page the
 // user saw to a file, in the page format of pipe mode. What the other device shows does not change.
+// Each record (the heading, a page) is in the file whole or not at all.
 #pragma once
 
 #include <ctime>
@@ -49,6 +50,8 @@ private:
     static void at_exit();
     void seen(const Machine& m) { last_ = &m; }
     void write_page(const Machine& m, bool may_throw = true);
+    // Appends `record` whole; false with errno set if it could not be, and the file as it was.
+    bool append(std::string_view record);
     std::string picture_of(const Machine& m, bool may_throw);
 
     std::unique_ptr<Device> inner_;
