@@ -30,9 +30,13 @@ bool put_picture(const Image& image, const std::string& path, bool replace) {
     if (ok && replace) {
         ok = ::rename(temp.c_str(), path.c_str()) == 0;
     } else if (ok) {
+#ifdef RENAME_NOREPLACE
         ok = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
         // file systems that cannot rename without replacing: a hard link is just as exclusive
         if (!ok && (errno == EINVAL || errno == ENOSYS)) ok = ::link(temp.c_str(), path.c_str()) == 0;
+#else
+        ok = ::link(temp.c_str(), path.c_str()) == 0;
+#endif
     }
     if (ok && replace) return true;
     const int e = errno != 0 ? errno : EIO;
