@@ -371,8 +371,8 @@ TEST(WindowE2E, ErrorStopStaysUntilAKeyOrTheCloseAndDestroyedWindowsEndQuietly) 
     const fs::path dir = fs::path(TEST_OUTPUT_DIR) / ("window-stop-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "x");
-    Xvfb x(dir / "x");
-    ASSERT_FALSE(x.display.empty()) << slurp(dir / "x" / "xvfb.err");
+    auto server = std::make_unique<Xvfb>(dir / "x");
+    ASSERT_FALSE(server->display.empty()) << slurp(dir / "x" / "xvfb.err");
     // the page of the error line, as pipe mode pictures it
     fs::create_directories(dir / "pipe");
     ASSERT_EQ(program_run::run(dir / "pipe", "'" CIRCUITS_BIN "' --png .", "\r").status, 53);
@@ -393,19 +393,32 @@ TEST(WindowE2E, ErrorStopStaysUntilAKeyOrTheCloseAndDestroyedWindowsEndQuietly) 
     for (const auto& k : cases) {
         const fs::path run = dir / ("run-" + std::to_string(static_cast<int>(k.end)));
         fs::create_directories(run);
-        pid_t prog = spawn({CIRCUITS_BIN, "--window"}, run, x.display, run / "out.txt", run / "err.txt");
+        pid_t prog = -1;
         struct Guard {
             pid_t& pid;
             ~Guard() { stop(pid); }
         } guard{prog};
         std::string id;
-        const bool found = window_or_end(x.display, prog, id);
-        if (prog < 0) {
+        bool found = false;
+        // A virtual server started by another test at the same moment can leave this one without a
+        // display: then again on a fresh one.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0) {
+                server.reset();
+                server = std::make_unique<Xvfb>(dir / "x");
+                ASSERT_FALSE(server->display.empty()) << slurp(dir / "x" / "xvfb.err");
+            }
+            prog = spawn({CIRCUITS_BIN, "--window"}, run, server->display, run / "out.txt", run / "err.txt");
+            found = window_or_end(server->display, prog, id);
+            if (prog >= 0) break;
             const std::string err = slurp(run / "err.txt");
             if (err.find("not available in this build") != std::string::npos) GTEST_SKIP() << err;
-            FAIL() << k.what << ": the program ended: " << err;
+            if (err.find("no display could be reached") == std::string::npos)
+                FAIL() << k.what << ": the program ended: " << err;
         }
+        ASSERT_GE(prog, 0) << k.what << ": no display";
         ASSERT_TRUE(found) << k.what << ": no window";
+        const Xvfb& x = *server;
         if (k.end != End::DestroyAtTheMenu) {
             on_display(x.display, "xdotool windowfocus --sync " + id + " key Return");
             // the window goes for the launcher and opens again with the error line
