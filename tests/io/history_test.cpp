@@ -54,7 +54,8 @@ TEST(History, KeepsTheScrolledRowsWithTheirColoursUntilTheScreenIsCleared) {
 }
 
 // The history's slots are used again after a clear and past the limit: a row shows what was
-// written into it, never what its slot held before, and a copy of the machine keeps the order.
+// written into it, never what its slot held before, and a copy of the machine (or a move) keeps the
+// order.
 TEST(History, SlotsUsedAgainHoldOnlyTheirNewRow) {
     Session s;
     const History& h = s.con.machine().history;
@@ -76,7 +77,10 @@ TEST(History, SlotsUsedAgainHoldOnlyTheirNewRow) {
     s.run([](Console& c) { lines(c, 27, 10030); });  // past the limit: the ring turns
     ASSERT_EQ(h.rows.size(), History::kLimit);
     const Machine copy = s.con.machine();
-    for (const History* k : {&h, &copy.history}) {
+    Machine moved_from = copy;
+    const Machine moved = std::move(moved_from);
+    EXPECT_TRUE(moved_from.history.rows.empty());
+    for (const History* k : {&h, &copy.history, &moved.history}) {
         EXPECT_EQ(k->rows.front().text(), "line 7");
         EXPECT_EQ(k->rows[1].text(), "line 8");
         EXPECT_EQ(k->rows.back().text(), "line 10006");

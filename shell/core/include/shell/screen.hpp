@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline constexpr int kRows = 25;
@@ -62,8 +63,14 @@ struct History {
         Ring() = default;
         Ring(const Ring& other) { *this = other; }
         Ring& operator=(const Ring& other);
-        Ring(Ring&&) = default;
-        Ring& operator=(Ring&&) = default;
+        Ring(Ring&& other) noexcept { *this = std::move(other); }
+        Ring& operator=(Ring&& other) noexcept {
+            slots_ = std::move(other.slots_);
+            head_ = std::exchange(other.head_, 0);
+            size_ = std::exchange(other.size_, 0);
+            other.slots_.clear();
+            return *this;
+        }
 
         std::size_t size() const { return size_; }
         bool empty() const { return size_ == 0; }
