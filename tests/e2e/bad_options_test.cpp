@@ -36,6 +36,12 @@ TEST(BadOptions, OneLineOnStandardErrorAndStatus2BeforeTheScreen) {
         {{"--png="}, "option '--png' needs a directory (see 'NAME --help')"},
         {{"--log"}, "option '--log' needs a file name (see 'NAME --help')"},
         {{"--color=sometimes"}, "invalid argument 'sometimes' for '--color' (always, never or auto) (see 'NAME --help')"},
+        // what the user typed reaches the terminal with its controls shown, never acting on it
+        {{"--png", "no\nsuch\033[2J\033]0;pwned\a"},
+         "cannot write pictures into 'no\\nsuch\\e[2J\\e]0;pwned?': No such file or directory"},
+        {{"--log", "no/\tsuch\r\x7f\u009b2J"},
+         "cannot open the log file 'no/\\tsuch\\r??2J': No such file or directory"},
+        {{"--color=\033[31m"}, "invalid argument '\\e[31m' for '--color' (always, never or auto) (see 'NAME --help')"},
     };
     for (const std::string bin : {CIRCUITS_BIN, LINES_BIN}) {
         const std::string name = fs::path(bin).filename();

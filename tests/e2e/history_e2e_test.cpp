@@ -136,6 +136,25 @@ TEST(PlotPictures, TakenWhenThePlotIsCompleteWhateverFollows) {
     EXPECT_NE(log.find("\f\n[picture: log.txt-0001.png]\n" + kHarmonicsTitle + "\n"), std::string::npos) << log;
 }
 
+// A log is appended to, and so are its pictures: a later session numbers on and never replaces a
+// picture an earlier record names, nor follows a link planted at the next name.
+TEST(PlotPictures, BesideALogNumberedOnAcrossSessions) {
+    const fs::path dir = program_run::fresh_dir("history-log-pictures");
+    const std::string cmd = "'" + std::string(CIRCUITS_BIN) + "' --log log.txt";
+    ASSERT_EQ(program_run::run(dir, cmd, kHarmonicsPlot).status, 0);
+    const Image first = png_file::read_png(dir / "log.txt-0001.png");
+    fs::create_symlink("planted.png", dir / "log.txt-0002.png");
+    ASSERT_EQ(program_run::run(dir, cmd, kHarmonicsPlot + answers({"0", "0"})).status, 0);
+    EXPECT_EQ(png_file::read_png(dir / "log.txt-0001.png"), first) << "the first session's picture stays";
+    EXPECT_TRUE(fs::is_symlink(dir / "log.txt-0002.png"));
+    EXPECT_FALSE(fs::exists(dir / "planted.png")) << "the link is not followed";
+    EXPECT_EQ(png_file::read_png(dir / "log.txt-0003.png"), first) << "the same plot, under the next name";
+    const std::string log = slurp(dir / "log.txt");
+    EXPECT_EQ(count(log, "[picture: log.txt-0001.png]\n"), 1) << log;
+    EXPECT_EQ(count(log, "[picture: log.txt-0003.png]\n"), 1) << log;
+    EXPECT_LT(log.find("log.txt-0001.png"), log.find("log.txt-0003.png"));
+}
+
 TEST(TmuxScrollback, ShiftPgUpAndTheWheelShowThePolesThatScrolledOffAndAKeyReturns) {
     REQUIRE_TMUX();
     Pane p("scrollback", 80, 25);

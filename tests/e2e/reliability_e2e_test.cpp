@@ -221,6 +221,34 @@ TEST(WriteFailure, PictureFolderRemovedDuringTheRun) {
     EXPECT_FALSE(fs::exists(dir / "pictures")) << "nothing more was written there";
 }
 
+// A file size limit cuts the log's writes short wherever it falls: the log keeps its whole records
+// (its heading, whole pages) and no picture that no record names.
+TEST(WriteFailure, LogAtTheFileSizeLimitKeepsWholeRecords) {
+    const char* prlimit = "/usr/bin/prlimit";
+    if (!fs::exists(prlimit)) GTEST_SKIP() << "no prlimit";
+    // circuits, line 1: the harmonics' plot, then back to the menu; its picture beside the log
+    const std::string keys = "\033[B\r1\r2\r90\r1\r0\r0.5\r-30\r-1\r0\r1\r4\r0\r0\r";
+    const fs::path full_dir = fresh_dir("fsize");
+    ASSERT_EQ(run_program(full_dir, {CIRCUITS_BIN, "--log", "log.txt"}, keys, "/dev/null").status, 0);
+    const std::string full = slurp(full_dir / "log.txt");
+    const std::string full_pages = full.substr(full.find('\n') + 1);
+    for (const int limit : {200, 3000, 5000, 5500}) {
+        const fs::path dir = fresh_dir("fsize");
+        const Ended r = run_program(dir, {prlimit, "--fsize=" + std::to_string(limit), CIRCUITS_BIN, "--log", "log.txt"},
+                                    keys, "/dev/null");
+        EXPECT_EQ(r.status, 74) << limit;
+        EXPECT_EQ(lines_of(r.err), std::vector<std::string>{"circuits: cannot write to the log file 'log.txt': File "
+                                                            "too large"}) << limit;
+        const std::string log = slurp(dir / "log.txt");
+        ASSERT_EQ(log.rfind("circuits ", 0), 0u) << limit;
+        const std::string pages = log.substr(log.find('\n') + 1);
+        EXPECT_EQ(full_pages.rfind(pages, 0), 0u) << limit << ": the pages of the whole log, as far as they go";
+        EXPECT_TRUE(pages.empty() || pages.ends_with("\f\n")) << limit << ": a record cut short\n" << pages;
+        EXPECT_EQ(fs::exists(dir / "log.txt-0001.png"), pages.find("[picture: log.txt-0001.png]") != std::string::npos)
+            << limit << ": the picture is there where a record names it";
+    }
+}
+
 TEST(FifoLog, WithoutReaderFailsAtOnceAndWithReaderIsWritten) {
     const fs::path dir = fresh_dir("fifo");
     ASSERT_EQ(::mkfifo((dir / "log").c_str(), 0600), 0);

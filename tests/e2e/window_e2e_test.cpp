@@ -376,3 +376,112 @@ TEST(WindowE2E, ScrollbackCopyAndPictures) {
     EXPECT_EQ(clip.find("[-"), std::string::npos) << clip;
     EXPECT_TRUE(fs::exists(dir / "run" / "pngs" / "page-0001.png")) << "the menu, a text page";
 }
+
+namespace {
+
+Geometry geometry_of(const std::string& display, const std::string& id) {
+    Geometry g;
+    std::stringstream ss(on_display(display, "xdotool getwindowgeometry --shell " + id));
+    for (std::string line; std::getline(ss, line);) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq);
+        const int v = std::atoi(line.c_str() + eq + 1);
+        if (key == "X") g.x = v;
+        if (key == "Y") g.y = v;
+        if (key == "WIDTH") g.w = v;
+        if (key == "HEIGHT") g.h = v;
+    }
+    return g;
+}
+
+}  // namespace
+
+// "Выход" where there is no launcher: the error line stays in the window until a key or the close
+// of the window, and the program ends with the error's status. A window destroyed by another client
+// (no window manager to ask) ends the program as a close does, without an X error.
+TEST(WindowE2E, ErrorStopStaysUntilAKeyOrTheCloseAndDestroyedWindowsEndQuietly) {
+    if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    const fs::path dir = fs::path(TEST_OUTPUT_DIR) / ("window-stop-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "x");
+    auto server = std::make_unique<Xvfb>(dir / "x");
+    ASSERT_FALSE(server->display.empty()) << slurp(dir / "x" / "xvfb.err");
+    // the page of the error line, as pipe mode pictures it
+    fs::create_directories(dir / "pipe");
+    ASSERT_EQ(program_run::run(dir / "pipe", "'" CIRCUITS_BIN "' --png .", "\r").status, 53);
+    const Image error_page = read_png(dir / "pipe" / "page-0002.png");
+    ASSERT_FALSE(error_page.rgb.empty());
+
+    enum class End { Key, Close, Destroy, DestroyAtTheMenu };
+    const struct {
+        const char* what;
+        End end;
+        int status;
+    } cases[] = {
+        {"a key", End::Key, 53},
+        {"the window closed", End::Close, 53},
+        {"the window destroyed", End::Destroy, 53},
+        {"the window destroyed at the menu", End::DestroyAtTheMenu, 128 + SIGTERM},
+    };
+    for (const auto& k : cases) {
+        const fs::path run = dir / ("run-" + std::to_string(static_cast<int>(k.end)));
+        fs::create_directories(run);
+        pid_t prog = -1;
+        struct Guard {
+            pid_t& pid;
+            ~Guard() { stop(pid); }
+        } guard{prog};
+        std::string id;
+        bool found = false;
+        // A virtual server started by another test at the same moment can leave this one without a
+        // display: then again on a fresh one.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0) {
+                server.reset();
+                server = std::make_unique<Xvfb>(dir / "x");
+                ASSERT_FALSE(server->display.empty()) << slurp(dir / "x" / "xvfb.err");
+            }
+            prog = spawn({CIRCUITS_BIN, "--window"}, run, server->display, run / "out.txt", run / "err.txt");
+            found = window_or_end(server->display, prog, id);
+            if (prog >= 0) break;
+            const std::string err = slurp(run / "err.txt");
+            if (err.find("not available in this build") != std::string::npos) GTEST_SKIP() << err;
+            if (err.find("no display could be reached") == std::string::npos)
+                FAIL() << k.what << ": the program ended: " << err;
+        }
+        ASSERT_GE(prog, 0) << k.what << ": no display";
+        ASSERT_TRUE(found) << k.what << ": no window";
+        const Xvfb& x = *server;
+        if (k.end != End::DestroyAtTheMenu) {
+            on_display(x.display, "xdotool windowfocus --sync " + id + " key Return");
+            // the window goes for the launcher and opens again with the error line
+            ::testing::AssertionResult shown = ::testing::AssertionFailure();
+            eventually(
+                [&] {
+                    id = on_display(x.display, "xdotool search --onlyvisible --name '^circuits$'");
+                    if (const auto nl = id.find('\n'); nl != std::string::npos) id.resize(nl);
+                    return !id.empty() && (shown = shows(x.shot(), geometry_of(x.display, id), error_page));
+                },
+                10s);
+            ASSERT_TRUE(shown) << k.what;
+            std::this_thread::sleep_for(300ms);
+            EXPECT_EQ(wait_exit(prog, 0ms), -1) << k.what << ": the window waits";
+        }
+        if (k.end == End::Key) on_display(x.display, "xdotool windowfocus --sync " + id + " key space");
+#if HAVE_XLIB_HEADERS
+        if (k.end == End::Close) {
+            ASSERT_TRUE(close_window(x.display, std::stoul(id)));
+        }
+#else
+        if (k.end == End::Close) continue;
+#endif
+        if (k.end == End::Destroy || k.end == End::DestroyAtTheMenu) on_display(x.display, "xdotool windowclose " + id);
+        EXPECT_EQ(wait_exit(prog, 5s), k.status) << k.what << "\n" << slurp(run / "err.txt");
+        prog = -1;
+        EXPECT_EQ(slurp(run / "err.txt").find("X Error"), std::string::npos) << k.what;
+        if (k.status == 53) {
+            EXPECT_EQ(slurp(run / "out.txt"), "Error 53  at pgm-ctr: 0\n") << k.what;
+        }
+    }
+}

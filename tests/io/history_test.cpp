@@ -53,6 +53,41 @@ TEST(History, KeepsTheScrolledRowsWithTheirColoursUntilTheScreenIsCleared) {
     EXPECT_TRUE(h.rows.empty());
 }
 
+// The history's slots are used again after a clear and past the limit: a row shows what was
+// written into it, never what its slot held before, and a copy of the machine (or a move) keeps the
+// order.
+TEST(History, SlotsUsedAgainHoldOnlyTheirNewRow) {
+    Session s;
+    const History& h = s.con.machine().history;
+    s.run([](Console& c) {
+        Plot p(c);
+        p.enter();
+        c.print("plot row");
+        c.locate(25, 1);
+        c.print("");
+        p.exit();
+        c.cls();
+        lines(c, 1, 26);
+    });
+    ASSERT_EQ(h.rows.size(), 2u);
+    EXPECT_EQ(h.rows.front().text(), "line 1");
+    EXPECT_EQ(h.rows.front().width, kCols);
+    EXPECT_TRUE(h.rows.front().band.empty()) << "the plot row's pixels are not the text row's";
+
+    s.run([](Console& c) { lines(c, 27, 10030); });  // past the limit: the ring turns
+    ASSERT_EQ(h.rows.size(), History::kLimit);
+    const Machine copy = s.con.machine();
+    Machine moved_from = copy;
+    const Machine moved = std::move(moved_from);
+    EXPECT_TRUE(moved_from.history.rows.empty());
+    for (const History* k : {&h, &copy.history, &moved.history}) {
+        EXPECT_EQ(k->rows.front().text(), "line 7");
+        EXPECT_EQ(k->rows[1].text(), "line 8");
+        EXPECT_EQ(k->rows.back().text(), "line 10006");
+        EXPECT_EQ(k->first(), 7u) << "row 0 the plot's, then line 1 ...";
+    }
+}
+
 TEST(Transcript, EachRowOnceInOrderAndPagesThatNeverScrollAsBefore) {
     Session s;
     Transcript t;

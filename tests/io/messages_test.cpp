@@ -28,6 +28,9 @@ TEST(Messages, FormatTakesItsArgumentsInTurnOrByNumber) {
         {"%d %x %n %", {"a"}, "%d %x %n %"},
         {"%99999999999999999999$s", {"a"}, "%99999999999999999999$s"},
         {"", {"a"}, ""},
+        // controls in an argument are shown, never sent: the format's own line break stays
+        {"'%s'\n", {"a\nb\033[2J\r\t\a\x7f"}, "'a\\nb\\e[2J\\r\\t?" "?'\n"},
+        {"%s", {"\u009b31m \u00a0 Выход"}, "?31m \u00a0 Выход"},  // C1 controls; other letters as they are
     };
     for (const Case& k : cases) EXPECT_EQ(format_message(k.fmt, k.args), k.out) << k.fmt;
 }

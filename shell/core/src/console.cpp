@@ -57,17 +57,16 @@ void Console::locate(Real row, Real col) {
 }
 
 void Console::scroll() {
-    History::Row top;
+    // the top row into its slot of the history, the rest up by one row: whole blocks of cells
+    History::Row& top = m_.history.add();
     top.width = m_.width();
-    for (int c = 1; c <= kCols; ++c) top.cells[static_cast<std::size_t>(c - 1)] = m_.cell(1, c);
-    if (m_.mode == Mode::Plot)
-        top.band.assign(m_.plot.px.begin(), m_.plot.px.begin() + 8 * kPlotW);
-    m_.history.push(std::move(top));
-    for (int r = 1; r < kRows; ++r)
-        for (int c = 1; c <= kCols; ++c) m_.cell(r, c) = m_.cell(r + 1, c);
-    for (int c = 1; c <= kCols; ++c)
-        m_.cell(kRows, c) =
-            Cell{U' ', static_cast<std::uint8_t>(m_.fg), static_cast<std::uint8_t>(m_.bg)};
+    const auto screen = m_.cells.begin();
+    std::copy_n(screen, kCols, top.cells.begin());
+    if (m_.mode == Mode::Plot) top.band.assign(m_.plot.px.begin(), m_.plot.px.begin() + 8 * kPlotW);
+    else top.band.clear();
+    std::copy(screen + kCols, m_.cells.end(), screen);
+    std::fill(m_.cells.end() - kCols, m_.cells.end(),
+              Cell{U' ', static_cast<std::uint8_t>(m_.fg), static_cast<std::uint8_t>(m_.bg)});
     if (m_.mode == Mode::Plot) plot_scroll(m_);
 }
 

@@ -81,10 +81,25 @@ std::string History::Row::text() const {
     return s;
 }
 
-void History::push(Row row) {
-    rows.push_back(std::move(row));
-    ++end;
-    if (rows.size() > kLimit) rows.pop_front();
+History::Row& History::Ring::add() {
+    if (size_ < slots_.size()) return slots_[(head_ + size_++) % slots_.size()];
+    if (slots_.size() < kLimit) {
+        ++size_;
+        return slots_.emplace_back();
+    }
+    Row& oldest = slots_[head_];
+    head_ = (head_ + 1) % slots_.size();
+    return oldest;
+}
+
+History::Ring& History::Ring::operator=(const Ring& other) {
+    if (this == &other) return *this;
+    // the rows kept, oldest first; slots that hold no row are not copied
+    slots_.clear();
+    for (std::size_t i = 0; i < other.size_; ++i) slots_.push_back(other[i]);
+    head_ = 0;
+    size_ = other.size_;
+    return *this;
 }
 
 std::string screen_text(const Machine& m) {

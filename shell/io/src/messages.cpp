@@ -69,12 +69,37 @@ std::string format_message(std::string_view fmt, std::initializer_list<std::stri
         else j = i + 1;
         const std::size_t index = positional ? n - 1 : next;
         if (j < fmt.size() && fmt[j] == 's' && index < args.size()) {
-            out += args.begin()[index];
+            out += shown_text(args.begin()[index]);
             if (!positional) ++next;
             i = j;
             continue;
         }
         out += fmt[i];
+    }
+    return out;
+}
+
+std::string shown_text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        switch (c) {
+            case '\n': out += "\\n"; continue;
+            case '\r': out += "\\r"; continue;
+            case '\t': out += "\\t"; continue;
+            case 0x1B: out += "\\e"; continue;
+            default: break;
+        }
+        if (c < 0x20 || c == 0x7F) {
+            out += '?';
+        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            out += '?';  // a C1 control in UTF-8: CSI and OSC to a terminal that takes them
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
     }
     return out;
 }

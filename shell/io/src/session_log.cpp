@@ -1,14 +1,17 @@
 #include "shell/session_log.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "shell/messages.hpp"
 #include "shell/write_failure.hpp"
 
 namespace {
@@ -49,10 +52,8 @@ SessionLog::SessionLog(std::unique_ptr<Device> inner, int fd, std::string_view p
       path_(path) {
     std::string line(heading);
     line += '\n';
-    // One write a page: with O_APPEND, sessions that share a file interleave only between pages.
-    const ssize_t n = ::write(fd_, line.data(), line.size());
-    if (n != static_cast<ssize_t>(line.size())) {
-        const int e = n < 0 ? errno : ENOSPC;
+    if (!append(line)) {
+        const int e = errno;
         ::close(fd_);
         throw WriteFailed{WriteFailed::File::Log, path_, e};
     }
@@ -70,18 +71,42 @@ SessionLog::~SessionLog() {
         std::fprintf(stderr, "%s: %s\n", program_.c_str(), write_failure_text(WriteFailed{WriteFailed::File::Log, path_, error_}).c_str());
 }
 
-std::string picture_line(const std::string& file_name) { return "[picture: " + file_name + "]"; }
+std::string picture_line(const std::string& file_name) { return "[picture: " + shown_text(file_name) + "]"; }
+
+int last_picture_beside(const std::string& log_path) {
+    const std::size_t slash = log_path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : log_path.substr(0, slash + 1);
+    const std::string prefix = log_path.substr(slash == std::string::npos ? 0 : slash + 1) + "-";
+    int last = 0;
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return 0;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (name.size() < prefix.size() + 8 || name.substr(0, prefix.size()) != prefix ||
+            name.substr(name.size() - 4) != ".png")
+            continue;
+        const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
+        int n = 0;
+        for (char c : digits) n = n * 10 + (c - '0');
+        last = std::max(last, n);
+    }
+    ::closedir(d);
+    return last;
+}
 
 void SessionLog::pictures_beside(const std::string& log_path) {
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
+    // The log is appended to, so its pictures are too: the records already there keep theirs.
+    const int before = last_picture_beside(log_path);
     pictures_ = std::make_unique<PagePictures>(
-        [log_path](int, int picture) {
-            char suffix[16];
-            std::snprintf(suffix, sizeof suffix, "-%04d.png", picture);
+        [log_path, before](int, int picture) {
+            char suffix[24];
+            std::snprintf(suffix, sizeof suffix, "-%04d.png", before + picture);
             return log_path + suffix;
         },
-        false);
+        false, true);
 }
 
 std::string SessionLog::picture_of(const Machine& m, bool may_throw) {
@@ -92,13 +117,33 @@ std::string SessionLog::picture_of(const Machine& m, bool may_throw) {
     } catch (const WriteFailed&) {
         if (may_throw) throw;
     }
-    return path.empty() ? "" : picture_line(path.substr(path.find_last_of('/') + 1)) + "\n";
+    return path;
+}
+
+bool SessionLog::append(std::string_view record) {
+    // One write a record: with O_APPEND, sessions that share a file interleave only between records.
+    const off_t start = ::lseek(fd_, 0, SEEK_END);
+    std::size_t written = 0;
+    if (write_fully(fd_, record, &written)) return true;
+    const int e = errno;
+    // A record cut short is taken back, as long as the end of the file is still its end: another
+    // session's record after it stays.
+    struct stat st {};
+    if (written > 0 && start >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_size == start + static_cast<off_t>(written))
+        (void)!::ftruncate(fd_, start);
+    errno = e;
+    return false;
 }
 
 void SessionLog::write_page(const Machine& m, bool may_throw) {
     if (error_ != 0) return;  // after a failure nothing more goes to the file
-    if (write_fully(fd_, picture_of(m, may_throw) + transcript_.page(m))) return;
+    const std::string picture = picture_of(m, may_throw);
+    const std::string named =
+        picture.empty() ? "" : picture_line(picture.substr(picture.find_last_of('/') + 1)) + "\n";
+    if (append(named + transcript_.page(m))) return;
     error_ = errno;
+    if (!picture.empty()) ::unlink(picture.c_str());  // no record names it; it is no other file (never replaced)
     if (!may_throw) return;
     thrown_ = true;
     throw WriteFailed{WriteFailed::File::Log, path_, error_};

@@ -9,8 +9,9 @@
 
 #include "shell/messages.hpp"
 
-bool write_fully(int fd, std::string_view bytes) {
+bool write_fully(int fd, std::string_view bytes, std::size_t* written) {
     std::size_t done = 0;
+    if (written != nullptr) *written = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
@@ -20,6 +21,7 @@ bool write_fully(int fd, std::string_view bytes) {
             return false;
         }
         done += static_cast<std::size_t>(n);
+        if (written != nullptr) *written = done;
     }
     return true;
 }

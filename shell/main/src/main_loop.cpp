@@ -53,6 +53,8 @@ void take_sigpipe() {
     sa.sa_handler = on_sigpipe;
     sa.sa_flags = SA_RESTART;
     ::sigaction(SIGPIPE, &sa, nullptr);
+    // So is a file grown to the size limit (EFBIG)
+    ::sigaction(SIGXFSZ, &sa, nullptr);
 }
 
 // The messages put together once the command line is done - the character type is back to "C" by

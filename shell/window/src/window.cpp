@@ -3,6 +3,8 @@
 #if HAVE_SDL2
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "shell/page_pictures.hpp"
 #include "shell/render.hpp"
 #include "shell/scrollback.hpp"
 #include "shell/write_failure.hpp"
@@ -26,6 +29,44 @@ constexpr Uint64 kCursorMs = 8 * 1000 / 70;
 constexpr Uint64 kTextBlinkMs = 2 * kCursorMs;
 
 std::string g_error = "is not available in this build";
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// A window destroyed by another client (xdotool windowclose, a session that ends) is gone before SDL
+// hears of it, and the requests SDL still makes about it fail; Xlib's own handler would end the
+// program with status 1. Such a failure only says that the window was closed.
+Window g_x_window = 0;
+XErrorHandler g_x_previous = nullptr;
+bool g_window_gone = false;
+
+int on_x_error(Display* d, XErrorEvent* e) {
+    if (g_x_window != 0 && e->resourceid == g_x_window) {
+        g_window_gone = true;
+        return 0;
+    }
+    return g_x_previous != nullptr ? g_x_previous(d, e) : 0;
+}
+
+// libX11 is loaded by SDL, not linked to the program: its handler is set where it is there.
+void watch_x_window(SDL_Window* win) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(win, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+    void* x11 = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (x11 == nullptr) return;
+    using SetHandler = XErrorHandler (*)(XErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(x11, "XSetErrorHandler"))) {
+        g_x_window = info.info.x11.window;
+        g_window_gone = false;
+        const XErrorHandler before = set(on_x_error);
+        if (before != on_x_error) g_x_previous = before;
+    }
+    ::dlclose(x11);
+}
+bool window_gone() { return g_window_gone; }
+#else
+void watch_x_window(SDL_Window*) {}
+bool window_gone() { return false; }
+#endif
 
 // A key that is not a character: cursor and editing keys, function keys, and the keypad's with
 // Num Lock off (with it on, the keypad types digits).
@@ -105,6 +146,9 @@ private:
     void screenshot(const Machine& m);
     void copy_text(const Machine& m);
     [[noreturn]] void closed();
+    // Waits up to `ms` (-1: for ever) for an event and handles it; a window closed meanwhile ends
+    // the program, or with `stopping`, only the wait: true then.
+    bool next_event(const Machine& m, int ms, bool stopping = false);
 
     // Where the picture goes in a surface of w x h: at 4:3, as the screens were drawn for (the plot
     // screen's pixels 5 wide and 6 high where the window is large enough), or with square pixels.
@@ -125,6 +169,7 @@ private:
     bool valid_ = false;   // false: the whole window needs drawing, whatever shown_ says
     int surface_w_ = 0, surface_h_ = 0;
     std::deque<Key> keys_;    // keys pressed and not yet taken
+    bool closing_ = false;    // the window was closed: no more requests about it
     Scrollback scrollback_;
 };
 
@@ -161,6 +206,7 @@ bool WindowDevice::open() {
         return false;
     }
     SDL_SetWindowMinimumSize(win_, kImageW, kImageH);
+    watch_x_window(win_);
     SDL_StartTextInput();
     valid_ = false;
     return true;
@@ -168,6 +214,10 @@ bool WindowDevice::open() {
 
 void WindowDevice::close() {
     if (win_ == nullptr) return;
+    if (closing_ || window_gone()) {
+        win_ = nullptr;  // the connection goes with the process
+        return;
+    }
     SDL_DestroyWindow(win_);
     win_ = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -283,10 +333,11 @@ int WindowDevice::next_change(const Machine& m) const {
 void WindowDevice::handle(const SDL_Event& e, const Machine& m) {
     switch (e.type) {
         case SDL_QUIT:
-            closed();
+            closing_ = true;
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: closed();
+                case SDL_WINDOWEVENT_CLOSE: closing_ = true; break;
                 case SDL_WINDOWEVENT_SHOWN: case SDL_WINDOWEVENT_EXPOSED: case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESTORED: case SDL_WINDOWEVENT_MAXIMIZED:
                     valid_ = false;  // draw it all again
@@ -331,7 +382,7 @@ void WindowDevice::handle(const SDL_Event& e, const Machine& m) {
 
 void WindowDevice::screenshot(const Machine& m) {
     const std::string path = screenshot_name();
-    if (write_png(render(m), path)) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, path.c_str());
+    if (put_picture(render(m), path, false)) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, path.c_str());
     else std::fprintf(stderr, "%s: cannot write %s\n", program_invocation_short_name, path.c_str());
 }
 
@@ -354,10 +405,16 @@ Key WindowDevice::wait_key(const Machine& m) {
             return k;
         }
         present(m);
-        SDL_Event e;
-        const int wait = next_change(m);
-        if (wait < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, wait)) handle(e, m);
+        next_event(m, next_change(m));
     }
+}
+
+bool WindowDevice::next_event(const Machine& m, int ms, bool stopping) {
+    SDL_Event e;
+    if (!window_gone() && (ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, ms))) handle(e, m);
+    if (window_gone()) closing_ = true;
+    if (closing_ && !stopping) closed();
+    return closing_;
 }
 
 void WindowDevice::pause(const Machine& m, double seconds) {
@@ -367,8 +424,7 @@ void WindowDevice::pause(const Machine& m, double seconds) {
     for (Uint64 now = SDL_GetTicks64(); now < end; now = SDL_GetTicks64()) {
         int wait = static_cast<int>(end - now);
         if (const int change = next_change(m); change >= 0) wait = std::min(wait, change);
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, wait)) handle(e, m);
+        next_event(m, wait);
         present(m);
     }
 }
@@ -377,6 +433,7 @@ void WindowDevice::show(const Machine& m) {
     present(m);
     SDL_Event e;
     while (win_ != nullptr && SDL_PollEvent(&e)) handle(e, m);
+    if (closing_ || window_gone()) closed();
 }
 
 void WindowDevice::exec(const Machine&, const std::string& path) {
@@ -388,12 +445,23 @@ void WindowDevice::exec(const Machine&, const std::string& path) {
     // Not started: the window opens again with the next picture.
 }
 
-// The window goes with the program; the error line stays on standard output.
+// The error line goes to standard output and stays in the window, which a desktop user may be the
+// only one to see, until a key or the close of the window; the program then ends with its status.
 void WindowDevice::error_stop(const Machine& m) {
-    if (win_ != nullptr) present(m);
     const std::string line = m.row_text(m.row) + "\n";
     std::fflush(stdout);
     write_fully(1, line);
+    keys_.clear();  // typed ahead: not meant for the error line
+    for (;;) {
+        present(m);  // after a launcher that could not start, the window opens again
+        if (win_ == nullptr) return;
+        while (!keys_.empty()) {
+            const Key k = keys_.front();
+            keys_.pop_front();
+            if (!scrollback_.handle(m, k)) return;  // the view of what scrolled off stays at hand
+        }
+        if (next_event(m, next_change(m), true)) return;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline constexpr int kRows = 25;
@@ -54,11 +55,51 @@ struct History {
         std::vector<std::uint8_t> band;  // on the plot screen: the row's 8 pixel lines
         std::string text() const;        // as UTF-8, trailing blanks removed
     };
-    std::deque<Row> rows;
+    // The rows kept, in a ring of slots: a row is written once, into its slot, and stays there until
+    // the slot is taken again (after a clear, or by the row kLimit rows later). Slots are never
+    // moved, so that a scroll costs the same however much is kept.
+    class Ring {
+    public:
+        Ring() = default;
+        Ring(const Ring& other) { *this = other; }
+        Ring& operator=(const Ring& other);
+        Ring(Ring&& other) noexcept { *this = std::move(other); }
+        Ring& operator=(Ring&& other) noexcept {
+            slots_ = std::move(other.slots_);
+            head_ = std::exchange(other.head_, 0);
+            size_ = std::exchange(other.size_, 0);
+            other.slots_.clear();
+            return *this;
+        }
+
+        std::size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        const Row& operator[](std::size_t i) const { return slots_[(head_ + i) % slots_.size()]; }
+        const Row& front() const { return (*this)[0]; }
+        const Row& back() const { return (*this)[size_ - 1]; }
+        void clear() {
+            head_ = 0;
+            size_ = 0;
+        }
+        // The slot of a new newest row, as it was last written: the caller writes all of it. The
+        // oldest row goes where kLimit are kept.
+        Row& add();
+
+    private:
+        std::deque<Row> slots_;  // grows up to kLimit; a deque keeps its elements where they are
+        std::size_t head_ = 0;   // the slot of the oldest row
+        std::size_t size_ = 0;
+    };
+    Ring rows;
     std::uint64_t end = 0;    // rows scrolled off since the program started: the number after the newest
     std::uint64_t start = 0;  // `end` when the screen was last cleared; older rows were another page's
     std::uint64_t first() const { return end - rows.size(); }  // the number of the oldest row kept
-    void push(Row row);
+    // The slot of the row that scrolls off now, to be written whole.
+    Row& add() {
+        ++end;
+        return rows.add();
+    }
+    void push(Row row) { add() = std::move(row); }
     void clear() {
         rows.clear();
         start = end;

@@ -21,5 +21,10 @@ constexpr const char* N_(const char* msgid) { return msgid; }
 
 // The message `fmt` with its "%s" replaced by `args` in turn, or "%N$s" by argument N where a
 // translation needs another order; "%%" is "%". Anything else, and a "%s" without its argument, stays
-// as it is, so that no catalogue can make it read past its arguments.
+// as it is, so that no catalogue can make it read past its arguments. The arguments come out as
+// shown_text() shows them: a name the user gave cannot act on the terminal the message goes to.
 std::string format_message(std::string_view fmt, std::initializer_list<std::string_view> args);
+
+// `text` with its control characters made visible: "\n", "\r", "\t", "\e" for those, "?" for the
+// other C0 controls, DEL and the C1 controls (U+0080..U+009F); everything else as it is.
+std::string shown_text(std::string_view text);

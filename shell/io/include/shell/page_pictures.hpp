@@ -9,13 +9,17 @@
 #include <string>
 
 #include "shell/device.hpp"
+#include "shell/render.hpp"
 
 class PagePictures {
 public:
     // path(page, picture): the file of the picture of page `page` (counted from 1 over every page
     // done), the `picture`-th picture taken.
     using Namer = std::function<std::string(int page, int picture)>;
-    PagePictures(Namer path, bool text_pages) : path_(std::move(path)), text_pages_(text_pages) {}
+    // With `keep_existing`, a picture never replaces a file: where its name is taken, the next
+    // picture's name is tried.
+    PagePictures(Namer path, bool text_pages, bool keep_existing = false)
+        : path_(std::move(path)), text_pages_(text_pages), keep_existing_(keep_existing) {}
 
     // The program waits for a key on `m`.
     void waiting(const Machine& m);
@@ -28,6 +32,7 @@ private:
 
     Namer path_;
     bool text_pages_;
+    bool keep_existing_;
     int pages_ = 0;     // pages done
     int pictures_ = 0;  // pictures taken
     bool taken_ = false;
@@ -41,3 +46,9 @@ std::unique_ptr<Device> with_page_pictures(std::unique_ptr<Device> inner, const 
 
 // DIR/page-NNNN.png
 std::string page_picture_path(const std::string& dir, int page);
+
+// Writes `image` as a PNG file at `path`: into a new file beside it that is then renamed into place,
+// so that nobody sees half a picture and a symlink at `path` is replaced, never followed. With
+// `replace` false whatever is at `path` stays, and the write fails with EEXIST. False with errno set
+// when the picture could not be written; no temporary file is left then.
+bool put_picture(const Image& image, const std::string& path, bool replace = true);

@@ -1,5 +1,6 @@
 // The session log: a device that shows everything through another one and appends every page the
 // user saw to a file, in the page format of pipe mode. What the other device shows does not change.
+// Each record (the heading, a page) is in the file whole or not at all.
 #pragma once
 
 #include <ctime>
@@ -37,8 +38,9 @@ public:
     // The page with the error line is the last one.
     void error_stop(const Machine& m) override;
 
-    // Every plot page also as a picture beside the log, `log_path`-0001.png, -0002.png, ...; the page's
-    // record in the log starts with a line that names it. Only for a log that is a regular file.
+    // Every plot page also as a picture beside the log, `log_path`-0001.png, -0002.png, ..., numbered
+    // on from the pictures of the sessions before and never in place of a file; the page's record in
+    // the log starts with a line that names it. Only for a log that is a regular file.
     void pictures_beside(const std::string& log_path);
 
     // The error of the first write that failed, 0 if none.
@@ -48,6 +50,8 @@ private:
     static void at_exit();
     void seen(const Machine& m) { last_ = &m; }
     void write_page(const Machine& m, bool may_throw = true);
+    // Appends `record` whole; false with errno set if it could not be, and the file as it was.
+    bool append(std::string_view record);
     std::string picture_of(const Machine& m, bool may_throw);
 
     std::unique_ptr<Device> inner_;
@@ -64,5 +68,8 @@ private:
     std::unique_ptr<PagePictures> pictures_;
 };
 
-// The line of a log record that names the picture of its page.
+// The line of a log record that names the picture of its page, its control characters shown.
 std::string picture_line(const std::string& file_name);
+
+// The highest NNNN of the pictures `log_path`-NNNN.png there are; 0 if none.
+int last_picture_beside(const std::string& log_path);

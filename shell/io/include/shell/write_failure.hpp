@@ -16,7 +16,8 @@ struct WriteFailed {
 };
 
 // Writes all of `bytes` to `fd`, again after EINTR; false with errno set if some could not be written.
-bool write_fully(int fd, std::string_view bytes);
+// `written`, where given, is how many were.
+bool write_fully(int fd, std::string_view bytes, std::size_t* written = nullptr);
 
 // The message line, without the program name: "cannot write to standard output: Broken pipe".
 std::string write_failure_text(const WriteFailed& f);
