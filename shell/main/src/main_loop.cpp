@@ -1,10 +1,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -16,6 +14,7 @@
 #include "shell/output_dir.hpp"
 #include "shell/page_pictures.hpp"
 #include "shell/pipe.hpp"
+#include "shell/process.hpp"
 #include "shell/session_log.hpp"
 #include "shell/terminal.hpp"
 #include "shell/window.hpp"
@@ -41,35 +40,6 @@ int answer(std::string_view program, const ParsedOptions& parsed) {
     }
     return 0;
 }
-
-// A reader that has gone away shows as EPIPE at the write that failed, reported like any other
-// failed write. A handler that does nothing rather than SIG_IGN: exec resets a handler, while an
-// ignored SIGPIPE would stay ignored in the program the launcher starts.
-void on_sigpipe(int) {}
-
-void take_sigpipe() {
-    struct sigaction sa {};
-    sigemptyset(&sa.sa_mask);
-    sa.sa_handler = on_sigpipe;
-    sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGPIPE, &sa, nullptr);
-}
-
-// The messages put together once the command line is done - the character type is back to "C" by
-// then - are put together in the user's character set, as the command-line ones were.
-class UserCharset {
-public:
-    UserCharset() {
-        if (const char* now = std::setlocale(LC_CTYPE, nullptr)) saved_ = now;
-        std::setlocale(LC_CTYPE, "");
-    }
-    ~UserCharset() { std::setlocale(LC_CTYPE, saved_.c_str()); }
-    UserCharset(const UserCharset&) = delete;
-    UserCharset& operator=(const UserCharset&) = delete;
-
-private:
-    std::string saved_ = "C";
-};
 
 // Error 53 stops the program as it always has; the user also learns why the launcher did not start.
 void explain_exec(std::string_view program, const Console& con) {

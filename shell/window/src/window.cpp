@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "shell/process.hpp"
 #include "shell/render.hpp"
 #include "shell/scrollback.hpp"
 #include "shell/write_failure.hpp"
@@ -349,10 +350,7 @@ void WindowDevice::show(const Machine& m) {
 
 void WindowDevice::exec(const Machine&, const std::string& path) {
     close();
-    std::fflush(stdout);
-    const std::string base = path.substr(path.find_last_of('/') + 1);
-    char* const argv[] = {const_cast<char*>(base.c_str()), nullptr};
-    ::execv(path.c_str(), argv);
+    exec_program(path);
     // Not started: the window opens again with the next picture.
 }
 
