@@ -200,32 +200,37 @@ EMSCRIPTEN_KEEPALIVE const char* web_transcript() {
 }
 }
 
-int run_main(const Program& p, int, char**) {
-    // Both stay when the program has ended: the page still saves the last picture and the transcript.
-    static std::unique_ptr<Device> dev;
-    static std::unique_ptr<Console> console;
-    auto browser = std::make_unique<BrowserDevice>();
-    g_device = browser.get();
-    dev = std::move(browser);
-    const int log_fd = open_session_log(kLogPath);
-    if (log_fd >= 0)
-        dev = std::make_unique<SessionLog>(std::move(dev), log_fd, p.name, session_heading(p.name, std::time(nullptr)));
-    console = std::make_unique<Console>(*dev);
-    Console& con = *console;
-    int code = 0;
-    std::optional<WriteFailed> failed;
-    try {
-        run_menu(con, p);
-    } catch (const Fault& f) {
-        code = f.code;
-    } catch (const WriteFailed& f) {
-        failed = f;  // the transcript, in the page's memory: nothing to show but the reason
+namespace {
+
+// The page's front-end: its device logs the session into the page's memory, and it stays with the
+// console when the program has ended, for the page's buttons.
+class BrowserFrontEnd final : public FrontEnd {
+public:
+    std::unique_ptr<Device> open(const Program& p, const Options&, bool& pipe, int&) override {
+        pipe = false;
+        auto browser = std::make_unique<BrowserDevice>();
+        g_device = browser.get();
+        std::unique_ptr<Device> dev = std::move(browser);
+        const int log_fd = open_session_log(kLogPath);
+        if (log_fd >= 0)
+            dev = std::make_unique<SessionLog>(std::move(dev), log_fd, p.name, session_heading(p.name, std::time(nullptr)));
+        return dev;
     }
-    if (failed) {
-        js_stopped(write_failure_text(*failed).c_str());
-        return kExitIoError;
+    void ended(std::unique_ptr<Console>& con, std::unique_ptr<Device>& dev) override {
+        console_ = std::move(con);
+        device_ = std::move(dev);
     }
-    // Outside the handler: the stop waits for a key, and the wait suspends the program.
-    con.error_stop(code);
-    return code;
+    // The transcript is in the page's memory: nothing to show but the reason.
+    void write_failed(const Program&, const std::string& why) override { js_stopped(why.c_str()); }
+
+private:
+    std::unique_ptr<Console> console_;
+    std::unique_ptr<Device> device_;
+};
+
+}  // namespace
+
+FrontEnd& front_end() {
+    static BrowserFrontEnd front;
+    return front;
 }
