@@ -23,17 +23,21 @@ const p95 = (a) => [...a].sort((x, y) => x - y)[Math.min(a.length - 1, Math.floo
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// CPU seconds (user + system) of the processes of a process group, or of one process.
+// CPU seconds of the processes of a process group, or of one process: the run time of all their
+// threads (/proc/PID/task/TID/schedstat, in nanoseconds: finer than the clock ticks of /proc/PID/stat).
 function cpuSeconds({ group, pid }) {
-  let ticks = 0;
+  let ns = 0;
   for (const p of group ? readdirSync('/proc').filter((d) => /^\d+$/.test(d)) : [String(pid)]) {
-    let stat;
-    try { stat = readFileSync(`/proc/${p}/stat`, 'latin1'); } catch { continue; }
-    const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');  // from field 3 (state) on
-    if (group && Number(f[2]) !== group) continue;               // field 5: the process group
-    ticks += Number(f[11]) + Number(f[12]);                      // fields 14, 15: utime, stime
+    try {
+      if (group) {
+        const stat = readFileSync(`/proc/${p}/stat`, 'latin1');
+        if (Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[2]) !== group) continue;  // field 5: the group
+      }
+      for (const t of readdirSync(`/proc/${p}/task`))
+        ns += Number(readFileSync(`/proc/${p}/task/${t}/schedstat`, 'latin1').split(' ')[0]);
+    } catch { /* the process has ended */ }
   }
-  return ticks / 100;
+  return ns / 1e9;
 }
 
 // The window program on an X server of its own, idle at its menu: its CPU seconds over idleMs.
@@ -43,7 +47,7 @@ async function windowIdleCpu() {
   const x = spawn('Xvfb', [display, '-screen', '0', '1024x768x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
   try {
     await sleep(1000);
-    const w = spawn(windowBin, [], { stdio: ['ignore', 'ignore', 'ignore'], env: { ...process.env, DISPLAY: display } });
+    const w = spawn(windowBin, ['--window'], { stdio: ['ignore', 'ignore', 'ignore'], env: { ...process.env, DISPLAY: display } });
     try {
       await sleep(2000);
       const before = cpuSeconds({ pid: w.pid });
@@ -107,9 +111,9 @@ try {
   await sleep(idleMs);
   const [task1, cpu1, frames1] = [await task(), cpuSeconds({ group: browser.pid }), await page.evaluate('webStats.frames')];
   console.log(`idle page with a blinking cursor, ${idleMs / 1000} s: page main thread ${(task1 - task0).toFixed(3)} s, ` +
-              `all browser processes ${(cpu1 - cpu0).toFixed(2)} s CPU, ${frames1 - frames0} frames`);
+              `all browser processes ${(cpu1 - cpu0).toFixed(3)} s CPU, ${frames1 - frames0} frames`);
   const win = await windowIdleCpu();
-  if (win !== null) console.log(`the window program idle at the same menu, ${idleMs / 1000} s: ${win.toFixed(2)} s CPU`);
+  if (win !== null) console.log(`the window program idle at the same menu, ${idleMs / 1000} s: ${win.toFixed(3)} s CPU`);
 } finally {
   await browser.close();
   await site.close();
