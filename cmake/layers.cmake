@@ -7,7 +7,8 @@
 #   shell_io        the command line, messages, write failures, the log, page pictures, pipe mode
 #   shell_terminal_bytes  the terminal's bytes: frames, colours, images, detection (no curses)
 #   shell_terminal  the ncursesw front-end
-#   shell_main      the composition root: run_main
+#   shell_main      the composition root: run_main, the same in every build; each build brings its
+#                   FrontEnd (the native one: shell/main/native, an object library of CMakeLists.txt)
 #   shell_testing   the scripted front-end of the tests, fuzz targets and tools
 #
 # The window front-end is cmake/window.cmake (SDL2, optional).
@@ -25,11 +26,12 @@ function(calc_layer name folder)
   target_link_libraries(${name} PUBLIC ${L_DEPS} PRIVATE ${L_PRIVATE})
 endfunction()
 
-# The layers every build has. CALC_PNG: the PNG library target (the browser's stands in for libpng).
+# The layers every build has (run_main included: the browser and node builds reuse it). CALC_PNG: the PNG library target (the browser's stands in for libpng).
 macro(calc_portable_layers)
   calc_layer(shell_core core)
   calc_layer(shell_output output DEPS shell_core PRIVATE ${CALC_PNG})
   calc_layer(shell_io io DEPS shell_output)
+  calc_layer(shell_main main DEPS shell_io)
   # --version of both programs
   set_property(SOURCE ${CALC_SHELL_DIR}/io/src/options.cpp APPEND PROPERTY
     COMPILE_DEFINITIONS PROGRAM_VERSION="${PROJECT_VERSION}")

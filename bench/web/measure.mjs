@@ -1,7 +1,10 @@
 // Measurements of the browser edition: the size of each program as a server sends it compressed,
-// the time from navigation to the first menu in headless Chromium, and the time from a key event to
-// the canvas showing its effect.   node web/tests/measure.mjs   (SITE_DIR: the built site)
-import { readFileSync } from 'node:fs';
+// the time from navigation to the first menu in headless Chromium, the time from a key event to
+// the canvas showing its effect, and the CPU time of an idle page with its blinking cursor beside
+// the window program's (under Xvfb, where it is built).
+//   node bench/web/measure.mjs   (SITE_DIR: the built site; WINDOW_BIN: the window program)
+import { spawn } from 'node:child_process';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync, brotliCompressSync, constants } from 'node:zlib';
@@ -11,11 +14,52 @@ import { serve } from '../../web/tests/server.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const siteDir = process.env.SITE_DIR || join(root, 'build-web/site');
-const loads = 7, presses = 60;
+const loads = 7, presses = 60, idleMs = 10000;
+const windowBin = process.env.WINDOW_BIN || join(root, 'build/bin/circuits-window');
 
 const kb = (n) => `${(n / 1024).toFixed(0)} KiB`;
 const median = (a) => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
 const p95 = (a) => [...a].sort((x, y) => x - y)[Math.min(a.length - 1, Math.floor(a.length * 0.95))];
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// CPU seconds of the processes of a process group, or of one process: the run time of all their
+// threads (/proc/PID/task/TID/schedstat, in nanoseconds: finer than the clock ticks of /proc/PID/stat).
+function cpuSeconds({ group, pid }) {
+  let ns = 0;
+  for (const p of group ? readdirSync('/proc').filter((d) => /^\d+$/.test(d)) : [String(pid)]) {
+    try {
+      if (group) {
+        const stat = readFileSync(`/proc/${p}/stat`, 'latin1');
+        if (Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[2]) !== group) continue;  // field 5: the group
+      }
+      for (const t of readdirSync(`/proc/${p}/task`))
+        ns += Number(readFileSync(`/proc/${p}/task/${t}/schedstat`, 'latin1').split(' ')[0]);
+    } catch { /* the process has ended */ }
+  }
+  return ns / 1e9;
+}
+
+// The window program on an X server of its own, idle at its menu: its CPU seconds over idleMs.
+async function windowIdleCpu() {
+  if (!existsSync(windowBin) || !existsSync('/usr/bin/Xvfb')) return null;
+  const display = `:${90 + (process.pid % 50)}`;
+  const x = spawn('Xvfb', [display, '-screen', '0', '1024x768x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
+  try {
+    await sleep(1000);
+    const w = spawn(windowBin, ['--window'], { stdio: ['ignore', 'ignore', 'ignore'], env: { ...process.env, DISPLAY: display } });
+    try {
+      await sleep(2000);
+      const before = cpuSeconds({ pid: w.pid });
+      await sleep(idleMs);
+      return cpuSeconds({ pid: w.pid }) - before;
+    } finally {
+      w.kill('SIGTERM');
+    }
+  } finally {
+    x.kill('SIGTERM');
+  }
+}
 
 const site = await serve(siteDir);
 const browser = await launch();
@@ -53,7 +97,23 @@ try {
     }
     console.log(`${program}: key to frame ${median(latency).toFixed(2)} ms median, ${p95(latency).toFixed(2)} ms p95 ` +
                 `(${presses} menu moves)`);
+    await page.call('Page.close').catch(() => {});
   }
+
+  // An idle page at the menu, its cursor blinking: the page's main thread and all the browser's processes.
+  const page = await browser.newPage();
+  await page.call('Performance.enable');
+  await page.goto(`${site.url}circuits.html`);
+  await page.waitFor('window.webStats && webStats.frames > 0 && Module.front.idle()');
+  await sleep(2000);
+  const task = async () => (await page.call('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const [task0, cpu0, frames0] = [await task(), cpuSeconds({ group: browser.pid }), await page.evaluate('webStats.frames')];
+  await sleep(idleMs);
+  const [task1, cpu1, frames1] = [await task(), cpuSeconds({ group: browser.pid }), await page.evaluate('webStats.frames')];
+  console.log(`idle page with a blinking cursor, ${idleMs / 1000} s: page main thread ${(task1 - task0).toFixed(3)} s, ` +
+              `all browser processes ${(cpu1 - cpu0).toFixed(3)} s CPU, ${frames1 - frames0} frames`);
+  const win = await windowIdleCpu();
+  if (win !== null) console.log(`the window program idle at the same menu, ${idleMs / 1000} s: ${win.toFixed(3)} s CPU`);
 } finally {
   await browser.close();
   await site.close();

@@ -55,7 +55,7 @@ TEST(CircuitsMenu, KeyRing) {
         {{keys::Up, keys::Down, keys::Down}, 1},
         {{keys::Down, keys::Left, keys::Right, keys::F(1), keys::Insert}, 1},
         {{keys::Down, keys::Esc, Key::chr('a'), Key::chr(' '), Key::chr('7')}, 1},
-        {{keys::Down, Key::ext(27)}, 0},  // circuits only: extended code 27 goes to "Выход"
+        {{keys::Down, keys::AltRightBracket}, 0},  // circuits only: extended code 27 goes to "Выход"
     };
     for (const auto& k : cases) {
         Session s;

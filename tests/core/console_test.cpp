@@ -216,7 +216,8 @@ TEST(EntryPrompt, YesRules) {
             Session s;
             s.script.answer(k.typed);
             bool got = !want;
-            s.run([&](Console& c) { got = c.yes(" Повторить (Да-1, Нет-0)", rule); });
+            const Yes r = rule;  // a structured binding cannot be captured before clang 16
+            s.run([&](Console& c) { got = c.yes(" Повторить (Да-1, Нет-0)", r); });
             EXPECT_EQ(got, want) << "answer \"" << k.typed << "\"";
         }
     }

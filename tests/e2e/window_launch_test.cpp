@@ -68,6 +68,8 @@ TEST(WindowLaunch, StartsTheWindowProgramWithTheSameArguments) {
     fs::create_symlink(dir / "circuits", dir / "elsewhere" / "calc");
     const Result r = run(dir, "elsewhere/calc --window --color=never -- ");
     EXPECT_EQ(r.status, 7) << r.err;
-    EXPECT_EQ(r.out, "<" + (dir / "circuits-window").string() + "><--window><--color=never><-->");
+    std::string want = "<";
+    want.append((dir / "circuits-window").string()).append("><--window><--color=never><-->");
+    EXPECT_EQ(r.out, want);
     EXPECT_EQ(r.err, "");
 }

@@ -19,7 +19,7 @@ TEST(LinesMenu, TitleSitsOneColumnFurtherRight) {
 
 TEST(LinesMenu, ExtendedCode27ChangesNothing) {
     Session s;
-    s.script.key(keys::Down).key(Key::ext(27));
+    s.script.key(keys::Down).key(keys::AltRightBracket);
     run_menu_of(s, lines::program());
     EXPECT_EQ(highlighted(s), 1);
     EXPECT_EQ(s.cell(23, 1).bg, 5);

@@ -37,6 +37,8 @@ TEST(KeyDecoder, BytesBecomeKeys) {
         {"1\0\0002"sv, {Key::chr(U'1'), Key::chr(U'2')}},
         // not characters: an overlong CR, a surrogate, a value beyond U+10FFFF, a cut-off letter
         {"\xC0\x8D" "a\xED\xA0\x80" "b\xF4\x90\x80\x80" "c\xD0"sv, {Key::chr(U'a'), Key::chr(U'b'), Key::chr(U'c')}},
+        // a letter cut short by the next key: the next key stays
+        {"\xE2\x95" "1\xE2" "\r"sv, {Key::chr(U'1'), keys::Enter}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decode_keys(c.bytes), c.keys) << testing::PrintToString(std::string(c.bytes));

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include "shell/menu.hpp"
 #include "shell/pipe.hpp"
 #include "shell/plot.hpp"
+#include "shell/png.hpp"
 #include "shell/render.hpp"
 #include "shell/scripted.hpp"
 #include "tests/support/calculator_test.hpp"
@@ -186,6 +188,55 @@ TEST(RenderPng, WritesThePictureAndReportsFailure) {
     ASSERT_TRUE(write_png(img, path));
     EXPECT_EQ(read_png(path), img);
     EXPECT_FALSE(write_png(img, "/nonexistent-dir/x.png"));
+}
+
+// The pictures are palettes of the fewest bits their colours need, and read back as the same pixels.
+TEST(RenderPng, PaletteOfTheBitsTheColoursNeed) {
+    Image many;  // more colours than a palette holds
+    many.rgb.resize(3 * static_cast<std::size_t>(many.width) * static_cast<std::size_t>(many.height));
+    for (std::size_t k = 0; 3 * k < many.rgb.size(); ++k) {
+        many.rgb[3 * k] = static_cast<std::uint8_t>(k);
+        many.rgb[3 * k + 1] = static_cast<std::uint8_t>(k >> 8);
+    }
+    Image two(many);
+    for (std::size_t i = 0; i < two.rgb.size(); ++i) two.rgb[i] = (i / 3) % 5 == 0 ? 0xFF : 0x00;
+    Session plot;
+    plot.run([](Console& con) {
+        Plot p(con);
+        p.enter();
+        p.colors(15, 0);
+        p.circle(160, 100, 60, 2);
+    });
+    struct Case {
+        const char* name;
+        Image img;
+        int depth, colour_type;  // IHDR: 3 palette, 2 RGB
+    };
+    const Case cases[] = {
+        {"text", render(text_machine(), {.text = true, .cursor = true}), 4, 3},
+        {"two colours", two, 1, 3},
+        {"many colours", many, 8, 2},
+    };
+    for (const Case& c : cases) {
+        const std::string png = encode_png(c.img);
+        ASSERT_GT(png.size(), 33u) << c.name;
+        EXPECT_EQ(png[24], c.depth) << c.name;
+        EXPECT_EQ(png[25], c.colour_type) << c.name;
+        const std::string path = output_path("render_png_" + std::to_string(c.depth) + ".png");
+        ASSERT_TRUE(write_png_file(png, path)) << c.name;
+        EXPECT_TRUE(read_png(path) == c.img) << c.name;
+    }
+    // the plot screen: its four colours, each pixel a square
+    const std::string path = output_path("render_png_plot.png");
+    ASSERT_TRUE(write_png(plot.con.machine().plot, path, 2));
+    EXPECT_TRUE(read_png(path) == render(plot.con.machine()));
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char head[26] = {};
+    EXPECT_EQ(std::fread(head, 1, sizeof head, f), sizeof head);
+    std::fclose(f);
+    EXPECT_EQ(head[24], 2);
+    EXPECT_EQ(head[25], 3);
 }
 
 TEST(PipePictures, EveryPageTextOrPlotIsWrittenAsItsPicture) {

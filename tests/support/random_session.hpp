@@ -403,11 +403,12 @@ struct Tally {
         std::string list;
         int total = 0;
         for (const auto& [code, n] : faults) {
-            list += " " + std::to_string(code) + ":" + std::to_string(n);
+            list.append(" ").append(std::to_string(code)).append(":").append(std::to_string(n));
             total += n;
         }
         const std::string codes = list.empty() ? "" : " (code:count" + list + ")";
-        const std::string exits = launched ? ", " + std::to_string(launched) + " launcher" : "";
+        std::string exits;
+        if (launched) exits.append(", ").append(std::to_string(launched)).append(" launcher");
         std::printf("%-26s %d sessions: %d returned, %d script ended%s, %d faults%s, %d broken%s\n", name, played,
                     returned, ended, exits.c_str(), total, codes.c_str(), broken, hung ? " (hung)" : "");
         testing::Test::RecordProperty("sessions", played);

@@ -109,14 +109,17 @@ var Module = (function () {
   // The reader's copy: one element a row, and only the rows that change are touched, so that a
   // screen reader announces what is new rather than the whole screen.
   const rows = [];
-  function present(rgba, pageText) {
-    ctx.putImageData(new ImageData(new Uint8ClampedArray(rgba), W, H), 0, 0);
-    const lines = pageText.split('\n');
-    lines.pop();  // the text ends with a line break
-    while (rows.length < lines.length) rows.push(reader.appendChild(document.createElement('div')));
-    for (let r = 0; r < rows.length; r++) {
-      const line = lines[r] ?? '';
-      if (rows[r].textContent !== line) rows[r].textContent = line;
+  // The program sends the pixels that changed (x, y, w, h) and the page's text when it changed.
+  function present(rgba, x, y, w, h, pageText) {
+    ctx.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), x, y);
+    if (pageText !== null) {
+      const lines = pageText.split('\n');
+      lines.pop();  // the text ends with a line break
+      while (rows.length < lines.length) rows.push(reader.appendChild(document.createElement('div')));
+      for (let r = 0; r < rows.length; r++) {
+        const line = lines[r] ?? '';
+        if (rows[r].textContent !== line) rows[r].textContent = line;
+      }
     }
     const now = performance.now();
     stats.frames++;

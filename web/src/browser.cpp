@@ -7,13 +7,14 @@
 // - the text screen blinks as in the window (the cursor every 8 frames of 70 Hz, blinking text every
 //   16), so a wait on the text screen wakes for the next change of the picture; the plot screen and a
 //   hidden page wait for a key alone;
+// - only the pixels that changed go to the canvas (a blink is the cursor's cell and the blinking
+//   text), and nothing while the page is hidden: it is drawn when it is shown again;
 // - "Выход" goes back to the launcher page, which is this edition's menu of programs;
 // - an error stop shows its line, waits for a key and then lets the page offer a new start.
 // The session transcript is the --log file, kept in the page's memory file system.
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <ctime>
@@ -22,6 +23,7 @@
 #include <optional>
 
 #include "shell/run_main.hpp"
+#include "shell/blink.hpp"
 #include "shell/render.hpp"
 #include "shell/session_log.hpp"
 #include "shell/transcript.hpp"
@@ -30,15 +32,17 @@
 namespace {
 
 constexpr int kExtended = 0x1000000;
-constexpr double kCursorMs = 8 * 1000.0 / 70;
-constexpr double kTextBlinkMs = 2 * kCursorMs;
 // A computation that shows progress (show()) gives the browser a frame at least this often.
 constexpr double kYieldMs = 50;
 constexpr const char* kLogPath = "/session.log";
 
 // clang-format off
-EM_JS(void, js_present, (const std::uint8_t* rgba, int size, const char* text), {
-    Module.front.present(HEAPU8.subarray(rgba, rgba + size), UTF8ToString(text));
+// The pixels x..x+w-1, y..y+h-1 of the canvas; the reader's copy of the screen where `text` is not null.
+EM_JS(void, js_present, (const std::uint8_t* rgba, int x, int y, int w, int h, const char* text), {
+    Module.front.present(HEAPU8.subarray(rgba, rgba + 4 * w * h), x, y, w, h, text ? UTF8ToString(text) : null);
+});
+EM_JS(int, js_hidden, (), {
+    return document.hidden ? 1 : 0;
 });
 EM_ASYNC_JS(int, js_wait_key, (int timeout_ms), {
     return await Module.front.waitKey(timeout_ms);
@@ -62,14 +66,25 @@ EM_JS(int, js_still, (), {
 });
 // clang-format on
 
-std::vector<std::uint8_t> rgba_of(const Image& img) {
-    std::vector<std::uint8_t> out(4 * static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height));
-    for (std::size_t i = 0, j = 0; i < img.rgb.size(); i += 3, j += 4) {
-        out[j] = img.rgb[i];
-        out[j + 1] = img.rgb[i + 1];
-        out[j + 2] = img.rgb[i + 2];
-        out[j + 3] = 255;
+// The pixels of `box` as the canvas takes them, four bytes a pixel.
+void rgba_of(const Image& img, const PixelBox& box, std::vector<std::uint8_t>& out) {
+    out.resize(4 * static_cast<std::size_t>(box.x1 - box.x0) * static_cast<std::size_t>(box.y1 - box.y0));
+    std::size_t j = 0;
+    for (int y = box.y0; y < box.y1; ++y) {
+        const std::uint8_t* p = img.rgb.data() + 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
+                                                      static_cast<std::size_t>(box.x0));
+        for (int x = box.x0; x < box.x1; ++x, p += 3, j += 4) {
+            out[j] = p[0];
+            out[j + 1] = p[1];
+            out[j + 2] = p[2];
+            out[j + 3] = 255;
+        }
     }
+}
+
+std::vector<std::uint8_t> rgba_of(const Image& img) {
+    std::vector<std::uint8_t> out;
+    rgba_of(img, PixelBox{0, 0, img.width, img.height}, out);
     return out;
 }
 
@@ -122,7 +137,7 @@ public:
 
     // The picture of the screen as it stands: blinking text shown, no cursor (as the window's F12).
     const std::vector<std::uint8_t>& still() {
-        still_ = rgba_of(render(model_));
+        still_ = rgba_of(render(pictures_.screen()));
         return still_;
     }
     // The session so far in the --log format; the page on the screen is its last page.
@@ -130,43 +145,39 @@ public:
         std::ifstream in(kLogPath, std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         // with the rows that have scrolled off it, as the log will write it
-        if (!ended_) text += live_ != nullptr ? Transcript().page(*live_) : model_.page_text() + "\f\n";
+        if (!ended_) text += live_ != nullptr ? Transcript().page(*live_) : pictures_.screen().page_text() + "\f\n";
         return text;
     }
 
 private:
     void present(const Machine& m) {
         live_ = &m;
-        if (!same_picture(m, model_)) {
-            take_screen(model_, m);
-            for (auto& row : pictures_)
-                for (auto& p : row) p.reset();
-            shown_ = nullptr;
-        }
-        const double t = emscripten_get_now();
-        BlinkPhase phase;
-        phase.text = static_cast<long long>(t / kTextBlinkMs) % 2 == 0;
-        phase.cursor = m.mode == Mode::Text && static_cast<long long>(t / kCursorMs) % 2 == 0;
-        if (still_only_) phase = BlinkPhase{};
-        auto& picture = pictures_[phase.text][phase.cursor];
-        if (!picture) picture = rgba_of(render(m, phase));
-        if (&*picture == shown_) return;
-        shown_ = &*picture;
-        const std::string text = m.page_text();
-        js_present(picture->data(), static_cast<int>(picture->size()), text.c_str());
+        if (js_hidden() != 0) return;  // drawn when the page is shown again
+        const BlinkPhase phase = still_only_ ? BlinkPhase{} : blink_phase_at(emscripten_get_now(), m.mode == Mode::Text);
+        const Image& picture = pictures_.picture(m, phase);
+        const PixelBox box = drawn_ ? changed_box(picture, shown_) : PixelBox{0, 0, picture.width, picture.height};
+        if (box.empty()) return;
+        shown_ = picture;
+        drawn_ = true;
+        rgba_of(picture, box, rgba_);
+        std::string text = m.page_text();
+        const bool new_text = text != text_;
+        if (new_text) text_ = std::move(text);
+        js_present(rgba_.data(), box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0, new_text ? text_.c_str() : nullptr);
     }
 
     // Milliseconds until the picture changes by itself; -1: it does not.
     int next_change(const Machine& m) const {
         if (m.mode != Mode::Text || still_only_) return -1;
-        const double t = emscripten_get_now();
-        return static_cast<int>(kCursorMs - std::fmod(t, kCursorMs)) + 1;
+        return ms_to_next_blink(emscripten_get_now());
     }
 
-    Machine model_;
+    BlinkPictures pictures_;
     const Machine* live_ = nullptr;  // the program's machine, which outlives the device
-    std::optional<std::vector<std::uint8_t>> pictures_[2][2];
-    const std::vector<std::uint8_t>* shown_ = nullptr;
+    Image shown_;                    // the picture on the canvas
+    bool drawn_ = false;
+    std::vector<std::uint8_t> rgba_;
+    std::string text_;               // the reader's copy as last sent
     std::vector<std::uint8_t> still_;
     double last_yield_ = 0;
     bool ended_ = false;
@@ -189,32 +200,37 @@ EMSCRIPTEN_KEEPALIVE const char* web_transcript() {
 }
 }
 
-int run_main(const Program& p, int, char**) {
-    // Both stay when the program has ended: the page still saves the last picture and the transcript.
-    static std::unique_ptr<Device> dev;
-    static std::unique_ptr<Console> console;
-    auto browser = std::make_unique<BrowserDevice>();
-    g_device = browser.get();
-    dev = std::move(browser);
-    const int log_fd = open_session_log(kLogPath);
-    if (log_fd >= 0)
-        dev = std::make_unique<SessionLog>(std::move(dev), log_fd, p.name, session_heading(p.name, std::time(nullptr)));
-    console = std::make_unique<Console>(*dev);
-    Console& con = *console;
-    int code = 0;
-    std::optional<WriteFailed> failed;
-    try {
-        run_menu(con, p);
-    } catch (const Fault& f) {
-        code = f.code;
-    } catch (const WriteFailed& f) {
-        failed = f;  // the transcript, in the page's memory: nothing to show but the reason
+namespace {
+
+// The page's front-end: its device logs the session into the page's memory, and it stays with the
+// console when the program has ended, for the page's buttons.
+class BrowserFrontEnd final : public FrontEnd {
+public:
+    std::unique_ptr<Device> open(const Program& p, const Options&, bool& pipe, int&) override {
+        pipe = false;
+        auto browser = std::make_unique<BrowserDevice>();
+        g_device = browser.get();
+        std::unique_ptr<Device> dev = std::move(browser);
+        const int log_fd = open_session_log(kLogPath);
+        if (log_fd >= 0)
+            dev = std::make_unique<SessionLog>(std::move(dev), log_fd, p.name, session_heading(p.name, std::time(nullptr)));
+        return dev;
     }
-    if (failed) {
-        js_stopped(write_failure_text(*failed).c_str());
-        return kExitIoError;
+    void ended(std::unique_ptr<Console>& con, std::unique_ptr<Device>& dev) override {
+        console_ = std::move(con);
+        device_ = std::move(dev);
     }
-    // Outside the handler: the stop waits for a key, and the wait suspends the program.
-    con.error_stop(code);
-    return code;
+    // The transcript is in the page's memory: nothing to show but the reason.
+    void write_failed(const Program&, const std::string& why) override { js_stopped(why.c_str()); }
+
+private:
+    std::unique_ptr<Console> console_;
+    std::unique_ptr<Device> device_;
+};
+
+}  // namespace
+
+FrontEnd& front_end() {
+    static BrowserFrontEnd front;
+    return front;
 }

@@ -1,7 +1,6 @@
 #include <png.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -61,16 +60,19 @@ std::vector<std::uint8_t> zlib_stored(const std::vector<std::uint8_t>& raw) {
 
 }  // namespace
 
-int png_image_write_to_file(png_image* image, const char* path, int, const void* buffer, int row_stride,
-                            const void* colormap) {
+int png_image_write_to_memory(png_image* image, void* memory, png_alloc_size_t* size, int, const void* buffer,
+                              int row_stride, const void* colormap) {
     const std::size_t w = image->width, h = image->height;
     const bool indexed = image->format == PNG_FORMAT_RGB_COLORMAP;
-    if ((image->format != PNG_FORMAT_RGB && !indexed) || (indexed && colormap == nullptr)) return 0;
+    if ((image->format != PNG_FORMAT_RGB && !indexed) || size == nullptr) return 0;
+    if (indexed && (colormap == nullptr || image->colormap_entries == 0 || image->colormap_entries > 256)) return 0;
+    const std::uint32_t entries = image->colormap_entries;
+    const int depth = !indexed ? 8 : entries > 16 ? 8 : entries > 4 ? 4 : entries > 2 ? 2 : 1;
     const auto* src = static_cast<const std::uint8_t*>(buffer);
-    const auto* map = static_cast<const std::uint8_t*>(colormap);
     const std::size_t stride = row_stride > 0 ? static_cast<std::size_t>(row_stride) : w * (indexed ? 1 : 3);
+    const std::size_t row_bytes = indexed ? (w * static_cast<std::size_t>(depth) + 7) / 8 : 3 * w;
     std::vector<std::uint8_t> raw;
-    raw.reserve(h * (1 + 3 * w));
+    raw.reserve(h * (1 + row_bytes));
     for (std::size_t y = 0; y < h; ++y) {
         raw.push_back(0);  // no filter
         const std::uint8_t* row = src + y * stride;
@@ -78,21 +80,33 @@ int png_image_write_to_file(png_image* image, const char* path, int, const void*
             raw.insert(raw.end(), row, row + 3 * w);
             continue;
         }
+        const std::size_t start = raw.size();
+        raw.resize(start + row_bytes, 0);
         for (std::size_t x = 0; x < w; ++x) {
-            const std::size_t i = row[x] < image->colormap_entries ? row[x] : 0;
-            raw.insert(raw.end(), map + 3 * i, map + 3 * i + 3);
+            const std::uint32_t i = row[x] < entries ? row[x] : 0;
+            const std::size_t bit = x * static_cast<std::size_t>(depth);
+            raw[start + bit / 8] |= static_cast<std::uint8_t>(i << (8 - depth - static_cast<int>(bit % 8)));
         }
     }
     std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> ihdr;
     put32(ihdr, image->width);
     put32(ihdr, image->height);
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter, not interlaced
+    // the depth, RGB or palette, deflate, no filter, not interlaced
+    ihdr.insert(ihdr.end(), {static_cast<std::uint8_t>(depth), static_cast<std::uint8_t>(indexed ? 3 : 2), 0, 0, 0});
     chunk(out, "IHDR", ihdr);
+    if (indexed) {
+        const auto* map = static_cast<const std::uint8_t*>(colormap);
+        chunk(out, "PLTE", std::vector<std::uint8_t>(map, map + 3 * entries));
+    }
     chunk(out, "IDAT", zlib_stored(raw));
     chunk(out, "IEND", {});
-    std::FILE* f = std::fopen(path, "wb");
-    if (f == nullptr) return 0;
-    const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    return (std::fclose(f) == 0 && written) ? 1 : 0;
+    if (memory == nullptr) {
+        *size = out.size();
+        return 1;
+    }
+    if (*size < out.size()) return 0;
+    std::copy(out.begin(), out.end(), static_cast<std::uint8_t*>(memory));
+    *size = out.size();
+    return 1;
 }

@@ -201,6 +201,38 @@ test('an idle page waits without computing', async () => {
   }
 });
 
+// A blink sends the cursor's cell, not the screen; a hidden page draws nothing, and shows the
+// screen as it stands when it is shown again.
+test('a blink draws only what blinks, and a hidden page nothing', async () => {
+  const page = await play('circuits', [], { still: false });
+  await page.evaluate(`(() => {
+    const present = Module.front.present;
+    window.blinkBoxes = [];
+    Module.front.present = (rgba, x, y, w, h, text) => { blinkBoxes.push([x, y, w, h, text !== null]); present(rgba, x, y, w, h, text); };
+  })()`);
+  await new Promise((r) => setTimeout(r, 1000));
+  const boxes = await page.evaluate('blinkBoxes');
+  assert.ok(boxes.length >= 4, `${boxes.length} blinks in 1 s`);
+  for (const [x, y, w, h, text] of boxes) {
+    assert.ok(w <= 8 && h <= 2 && !text, `a blink sent ${w}x${h} at ${x},${y}${text ? ' and the text' : ''}`);
+  }
+  await page.evaluate(`Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+                       document.dispatchEvent(new Event('visibilitychange'))`);
+  await new Promise((r) => setTimeout(r, 300));
+  const hidden = await page.evaluate('webStats.frames');
+  await page.key({ key: 'ArrowDown', code: 'ArrowDown', vk: 40 });
+  await new Promise((r) => setTimeout(r, 1000));
+  assert.equal(await page.evaluate('webStats.frames'), hidden, 'frames drawn while hidden');
+  await page.evaluate(`Object.defineProperty(document, 'hidden', { configurable: true, get: () => false });
+                       document.dispatchEvent(new Event('visibilitychange'))`);
+  await page.waitFor(`webStats.frames > ${hidden}`);
+  const shown = await canvasPicture(page);
+  const native = decodePng(nativeRun(join(nativeDir, 'circuits'), ['Down'], { png: true }).lastPng);
+  // the menu moved while hidden; the cursor may be in either phase
+  assert.ok(differingPixels(shown, native) <= 16, 'the screen when shown again');
+  await page.call('Page.close').catch(() => {});
+});
+
 // Every calculator through the browser's waits (Asyncify): a random session for each, and its
 // transcript against the native --log of the same keys. "Выход" leaves for the launcher here, where
 // the native program stops with error 53: such sessions are left out.

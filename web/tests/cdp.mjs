@@ -135,5 +135,6 @@ export async function launch({ width = 1300, height = 900 } = {}) {
     }
   }
 
-  return { send, newPage, close };
+  // pid: the browser's process group, its helpers included (for measuring their CPU time)
+  return { send, newPage, close, pid: child.pid };
 }

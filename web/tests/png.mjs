@@ -1,5 +1,5 @@
-// Reading PNG files (8-bit RGB, RGBA and palette, not interlaced) into RGB pixels, for comparing
-// pictures.
+// Reading PNG files (8-bit RGB and RGBA, palettes of 1-8 bits, not interlaced) into RGB pixels, for
+// comparing pictures.
 import { inflateSync } from 'node:zlib';
 
 export function decodePng(buf) {
@@ -19,9 +19,10 @@ export function decodePng(buf) {
     pos += 12 + len;
   }
   const channels = { 2: 3, 6: 4, 3: 1, 0: 1 }[type];
-  if (depth !== 8 || interlace || !channels) throw new Error(`unsupported PNG (depth ${depth}, type ${type})`);
+  const packed = type === 3 && [1, 2, 4].includes(depth);
+  if ((depth !== 8 && !packed) || interlace || !channels) throw new Error(`unsupported PNG (depth ${depth}, type ${type})`);
   const raw = inflateSync(Buffer.concat(idat));
-  const stride = width * channels;
+  const stride = packed ? Math.ceil(width * depth / 8) : width * channels;
   const px = Buffer.alloc(stride * height);
   for (let y = 0; y < height; y++) {
     const f = raw[y * (stride + 1)];
@@ -42,8 +43,13 @@ export function decodePng(buf) {
     }
   }
   const rgb = Buffer.alloc(width * height * 3);
+  const index = (i) => {
+    if (!packed) return px[i];
+    const y = Math.floor(i / width), bit = (i % width) * depth;
+    return (px[y * stride + (bit >> 3)] >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
+  };
   for (let i = 0; i < width * height; i++) {
-    if (type === 3) palette.copy(rgb, 3 * i, 3 * px[i], 3 * px[i] + 3);
+    if (type === 3) palette.copy(rgb, 3 * i, 3 * index(i), 3 * index(i) + 3);
     else if (type === 0) rgb.fill(px[i], 3 * i, 3 * i + 3);
     else px.copy(rgb, 3 * i, channels * i, channels * i + 3);
   }

@@ -50,12 +50,11 @@ void run_menu(Console& con, const Program& p) {
             const Key k = con.wait_key();
             if (k == keys::Enter) break;
             if (!k.extended()) continue;
-            const int s = k.scan;
-            if (s == 80) index += 1;
-            if (s == 72) index -= 1;
-            if (s == 73 || s == 71) index = 1;
-            if (s == 81 || s == 79) index = 0;
-            if (p.ext27_exits && s == 27) index = 0;
+            if (k == keys::Down) index += 1;
+            if (k == keys::Up) index -= 1;
+            if (k == keys::PgUp || k == keys::Home) index = 1;
+            if (k == keys::PgDn || k == keys::End) index = 0;
+            if (p.ext27_exits && k == keys::AltRightBracket) index = 0;
             if (index < 0) index = 16;
             draw_menu(con, p, index);
         }

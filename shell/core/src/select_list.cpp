@@ -13,11 +13,11 @@ void draw(Console& con, const SelectList& list, int selection) {
     con.newline();
 }
 
-int select_step(const SelectList& list, int selection, int scan) {
-    if (scan == 80) selection += 1;
-    if (scan == 72) selection -= 1;
-    if (scan == 73 || scan == 71) selection = list.first;
-    if (scan == 81 || scan == 79) selection = list.last;
+int select_step(const SelectList& list, int selection, Key k) {
+    if (k == keys::Down) selection += 1;
+    if (k == keys::Up) selection -= 1;
+    if (k == keys::PgUp || k == keys::Home) selection = list.first;
+    if (k == keys::PgDn || k == keys::End) selection = list.last;
     if (selection < list.low) selection = list.high;
     if (selection > list.high) selection = list.low;
     return selection;
@@ -29,7 +29,7 @@ int choose(Console& con, const SelectList& list, int selection) {
         const Key k = con.wait_key();
         if (k == keys::Enter) return selection;
         if (!k.extended()) continue;
-        selection = select_step(list, selection, k.scan);
+        selection = select_step(list, selection, k);
         draw(con, list, selection);
     }
 }

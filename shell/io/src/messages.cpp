@@ -1,11 +1,12 @@
 #include "shell/messages.hpp"
 
 #include <libintl.h>
-#include <unistd.h>
 
 #include <clocale>
 #include <filesystem>
 #include <system_error>
+
+#include "shell/process.hpp"
 
 // cmake/translations.cmake sets these from the install directories; the defaults serve builds of
 // the sources outside it.
@@ -24,12 +25,8 @@ namespace {
 // The catalogues beside the program (the build tree, or an installation moved to another prefix),
 // else where the installation put them.
 std::string locale_dir() {
-    char exe[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-        const std::filesystem::path beside =
-            std::filesystem::path(std::string(exe, static_cast<std::size_t>(n))).parent_path() /
-            LOCALE_DIR_FROM_BIN;
+    if (const std::string exe = own_executable(); !exe.empty()) {
+        const std::filesystem::path beside = std::filesystem::path(exe).parent_path() / LOCALE_DIR_FROM_BIN;
         std::error_code ec;
         if (std::filesystem::is_directory(beside, ec)) return beside.lexically_normal().string();
     }
@@ -45,6 +42,13 @@ void init_messages() {
 }
 
 void messages_done() { std::setlocale(LC_CTYPE, "C"); }
+
+UserCharset::UserCharset() {
+    if (const char* now = std::setlocale(LC_CTYPE, nullptr)) saved_ = now;
+    std::setlocale(LC_CTYPE, "");
+}
+
+UserCharset::~UserCharset() { std::setlocale(LC_CTYPE, saved_.c_str()); }
 
 const char* tr(const char* msgid) { return ::dgettext(MESSAGES_DOMAIN, msgid); }
 

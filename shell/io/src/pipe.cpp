@@ -6,6 +6,7 @@
 
 #include "shell/key_decoder.hpp"
 #include "shell/page_pictures.hpp"
+#include "shell/process.hpp"
 #include "shell/transcript.hpp"
 #include "shell/write_failure.hpp"
 
@@ -35,11 +36,7 @@ public:
         if (!write_fully(out_, transcript_.page(m))) throw WriteFailed{WriteFailed::File::StandardOutput, "", errno};
         if (!opt_.png_dir.empty()) pictures_.done(m);
     }
-    void exec(const Machine&, const std::string& path) override {
-        const std::string base = path.substr(path.find_last_of('/') + 1);
-        char* const argv[] = {const_cast<char*>(base.c_str()), nullptr};
-        ::execv(path.c_str(), argv);
-    }
+    void exec(const Machine&, const std::string& path) override { exec_program(path); }
     void error_stop(const Machine& m) override { page_done(m); }
 
 private:

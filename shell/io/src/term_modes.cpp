@@ -1,5 +1,7 @@
 #include "shell/term_modes.hpp"
 
+bool is_linux_console(std::string_view term) { return term == "linux" || term.starts_with("linux-"); }
+
 std::optional<TermColours> term_colours_named(std::string_view name) {
     if (name == "16") return TermColours::C16;
     if (name == "256") return TermColours::C256;

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstring>
 #include <string_view>
 
@@ -28,9 +27,7 @@ bool write_fully(int fd, std::string_view bytes, std::size_t* written) {
 
 std::string write_failure_text(const WriteFailed& f) {
     // Put together in the user's character set: it may be told after the front-end has set another.
-    std::string saved = "C";
-    if (const char* now = std::setlocale(LC_CTYPE, nullptr)) saved = now;
-    std::setlocale(LC_CTYPE, "");
+    const UserCharset charset;
     const std::string why = std::strerror(f.error != 0 ? f.error : EIO);
     // one whole line for each file, so that a translation can word it as its language needs
     std::string text;
@@ -46,6 +43,5 @@ std::string write_failure_text(const WriteFailed& f) {
             text = format_message(tr("cannot write to the picture '%s': %s"), {f.path, why});
             break;
     }
-    std::setlocale(LC_CTYPE, saved.c_str());
     return text;
 }

@@ -1,10 +1,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -15,10 +13,8 @@
 #include "shell/options.hpp"
 #include "shell/output_dir.hpp"
 #include "shell/page_pictures.hpp"
-#include "shell/pipe.hpp"
+#include "shell/process.hpp"
 #include "shell/session_log.hpp"
-#include "shell/terminal.hpp"
-#include "shell/window.hpp"
 #include "shell/write_failure.hpp"
 
 namespace {
@@ -42,37 +38,6 @@ int answer(std::string_view program, const ParsedOptions& parsed) {
     return 0;
 }
 
-// A reader that has gone away shows as EPIPE at the write that failed, reported like any other
-// failed write. A handler that does nothing rather than SIG_IGN: exec resets a handler, while an
-// ignored SIGPIPE would stay ignored in the program the launcher starts.
-void on_sigpipe(int) {}
-
-void take_sigpipe() {
-    struct sigaction sa {};
-    sigemptyset(&sa.sa_mask);
-    sa.sa_handler = on_sigpipe;
-    sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGPIPE, &sa, nullptr);
-    // So is a file grown to the size limit (EFBIG)
-    ::sigaction(SIGXFSZ, &sa, nullptr);
-}
-
-// The messages put together once the command line is done - the character type is back to "C" by
-// then - are put together in the user's character set, as the command-line ones were.
-class UserCharset {
-public:
-    UserCharset() {
-        if (const char* now = std::setlocale(LC_CTYPE, nullptr)) saved_ = now;
-        std::setlocale(LC_CTYPE, "");
-    }
-    ~UserCharset() { std::setlocale(LC_CTYPE, saved_.c_str()); }
-    UserCharset(const UserCharset&) = delete;
-    UserCharset& operator=(const UserCharset&) = delete;
-
-private:
-    std::string saved_ = "C";
-};
-
 // Error 53 stops the program as it always has; the user also learns why the launcher did not start.
 void explain_exec(std::string_view program, const Console& con) {
     const std::string name = con.exec_path.substr(con.exec_path.find_last_of('/') + 1);
@@ -88,17 +53,20 @@ void explain_exec(std::string_view program, const Console& con) {
 
 // The session until its end: the status of the program.
 int play(Console& con, Device& dev, const Program& p, bool last_page) {
+    int code = 0;
     try {
         run_menu(con, p);
     } catch (const Fault& f) {
-        con.error_stop(f.code);
-        if (f.code == 53 && con.exec_error != 0) explain_exec(p.name, con);
-        return f.code;
+        code = f.code;
     } catch (const InputEnded&) {
         // the page on the screen when the input ended: for the pipe and for the log
         if (last_page) dev.page_done(con.machine());
         return 0;
     }
+    // Outside the handler: a stop may wait for a key, and the browser's wait suspends the program.
+    con.error_stop(code);
+    if (code == 53 && con.exec_error != 0) explain_exec(p.name, con);
+    return code;
 }
 
 }  // namespace
@@ -108,9 +76,6 @@ int run_main(const Program& p, int argc, char** argv) {
     const ParsedOptions parsed = parse_options(argc, argv);
     if (parsed.action != ParsedOptions::Action::Run) return answer(p.name, parsed);
     const Options& opt = parsed.options;
-    PipeOptions pipe_opt;
-    pipe_opt.png_dir = opt.png_dir;
-    const bool window = opt.window;
     // Checked and opened before anything takes the screen over, so that a failure reads plainly.
     if (!opt.png_dir.empty()) {
         const std::string problem = output_dir_problem(opt.png_dir);
@@ -136,35 +101,13 @@ int run_main(const Program& p, int argc, char** argv) {
     }
     messages_done();
     take_sigpipe();
-    const bool pipe = !window && !::isatty(0);
-    std::unique_ptr<Device> dev;
-    if (window) {
-        dev = make_window_device();
-        if (!dev) {
-            const UserCharset charset;
-            std::fputs(format_message("%s: --window %s\n", {p.name, window_error()}).c_str(), stderr);
-            return 2;
-        }
-    } else if (pipe) {
-        dev = make_pipe_device(pipe_opt);
-    } else {
-        TerminalOptions term_opt;
-        term_opt.colour = colours_wanted(opt.color, std::getenv("NO_COLOR"));
-        term_opt.colours = opt.colours;
-        term_opt.graphics = opt.graphics;
-        dev = make_terminal_device(term_opt);
-        if (!dev) {
-            const UserCharset charset;
-            std::fputs(format_message(tr("%s: %s.\nRun it in a terminal such as xterm (TERM=xterm-256color), or "
-                                         "give it its keys through a pipe\n(pipe mode, see --help).\n"),
-                                      {p.name, terminal_error()})
-                           .c_str(),
-                       stderr);
-            return kExitNoTerminal;
-        }
-    }
-    std::optional<WriteFailed> failed;
+    FrontEnd& front = front_end();
+    bool pipe = false;
     int status = 0;
+    std::unique_ptr<Device> dev = front.open(p, opt, pipe, status);
+    if (!dev) return status;
+    std::unique_ptr<Console> con;
+    std::optional<WriteFailed> failed;
     try {
         if (!pipe && !opt.png_dir.empty()) dev = with_page_pictures(std::move(dev), opt.png_dir, opt.png_all);
         if (log_fd >= 0) {
@@ -173,13 +116,17 @@ int run_main(const Program& p, int argc, char** argv) {
             log->pictures_beside(opt.log_file);
             dev = std::move(log);
         }
-        Console con(*dev);
-        status = play(con, *dev, p, pipe || log_fd >= 0 || !opt.png_dir.empty());
+        con = std::make_unique<Console>(*dev);
+        status = play(*con, *dev, p, pipe || log_fd >= 0 || !opt.png_dir.empty());
     } catch (const WriteFailed& f) {
         failed = f;
     }
+    front.ended(con, dev);
     if (!failed) return status;
-    dev.reset();  // the terminal is restored before the message
-    std::fputs(format_message("%s: %s\n", {p.name, write_failure_text(*failed)}).c_str(), stderr);
+    front.write_failed(p, write_failure_text(*failed));
     return kExitIoError;
+}
+
+void FrontEnd::write_failed(const Program& p, const std::string& why) {
+    std::fputs(format_message("%s: %s\n", {p.name, why}).c_str(), stderr);
 }

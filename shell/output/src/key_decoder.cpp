@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "shell/utf8.hpp"
+
 namespace {
 
 // The key of a CSI sequence "ESC [ params final"; nullopt for one we don't know (it is dropped).
@@ -112,31 +114,18 @@ std::optional<Key> KeyDecoder::next(bool final) {
             buf_.erase(0, 1);
             return Key::chr(b);
         }
-        const int n = (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-        if (n < 0) {
-            buf_.erase(0, 1);
-            continue;
-        }
-        if (buf_.size() < static_cast<std::size_t>(n) + 1) {
+        const Utf8Step step = utf8_step(buf_);
+        if (step.kind == Utf8Step::Incomplete) {
             if (!final) return std::nullopt;
             buf_.clear();
             return std::nullopt;
         }
-        char32_t c = n == 1 ? (b & 0x1F) : n == 2 ? (b & 0x0F) : (b & 0x07);
-        bool ok = true;
-        for (int k = 1; k <= n; ++k) {
-            const auto cb = static_cast<unsigned char>(buf_[static_cast<std::size_t>(k)]);
-            if ((cb & 0xC0) != 0x80) ok = false;
-            c = (c << 6) | (cb & 0x3F);
-        }
-        // Overlong forms (C0 8D is no Enter), surrogates and values beyond U+10FFFF are no characters.
-        constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (!ok || c < kMin[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        if (step.kind == Utf8Step::Invalid) {
             buf_.erase(0, 1);
             continue;
         }
-        buf_.erase(0, static_cast<std::size_t>(n) + 1);
-        return Key::chr(c);
+        buf_.erase(0, step.length);
+        return Key::chr(step.ch);
     }
     return std::nullopt;
 }

@@ -1,7 +1,5 @@
 #include "shell/render.hpp"
 
-#include <png.h>
-
 #include <algorithm>
 
 #include "font8x16.hpp"
@@ -52,17 +50,6 @@ Image render(const Machine& m, BlinkPhase phase) {
     if (m.mode == Mode::Plot) render_plot(m.plot, img);
     else render_text(m, phase, img);
     return img;
-}
-
-bool write_png(const Image& image, const std::string& path) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_RGB;
-    const int ok = png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr);
-    png_image_free(&png);
-    return ok != 0;
 }
 
 const std::array<std::uint8_t, 16>& text_glyph(char32_t c) {

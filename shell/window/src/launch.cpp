@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "shell/messages.hpp"
+#include "shell/process.hpp"
 #include "shell/window.hpp"
 
 namespace {
@@ -40,23 +41,10 @@ std::vector<std::string> own_arguments() {
     return args;
 }
 
-// The running executable's path (symbolic links resolved), or "" if it cannot be read. A program
-// replaced while it runs (an upgrade) reads as "PATH (deleted)": the window program beside the new
-// one is as good.
-std::string own_path() {
-    std::string path(4096, '\0');
-    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return "";
-    path.resize(static_cast<std::size_t>(n));
-    constexpr std::string_view kDeleted = " (deleted)";
-    if (path.ends_with(kDeleted)) path.resize(path.size() - kDeleted.size());
-    return path;
-}
-
 }  // namespace
 
 std::unique_ptr<Device> make_window_device() {
-    const std::string self = own_path();
+    const std::string self = own_executable();
     std::vector<std::string> args = own_arguments();
     if (self.empty() || args.empty()) {
         g_error = {N_("is not available: the program's own path cannot be read from /proc"), "", 0};

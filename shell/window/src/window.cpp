@@ -17,16 +17,14 @@
 #include <filesystem>
 #include <optional>
 
+#include "shell/blink.hpp"
 #include "shell/page_pictures.hpp"
+#include "shell/process.hpp"
 #include "shell/render.hpp"
 #include "shell/scrollback.hpp"
 #include "shell/write_failure.hpp"
 
 namespace {
-
-// The text mode's 70 Hz: the cursor changes every 8 frames, blinking text every 16.
-constexpr Uint64 kCursorMs = 8 * 1000 / 70;
-constexpr Uint64 kTextBlinkMs = 2 * kCursorMs;
 
 std::string g_error = "is not available in this build";
 
@@ -161,10 +159,7 @@ private:
     bool square_ = false;  // Ctrl-Shift-A switches
 
     SDL_Window* win_ = nullptr;
-    // The pictures of the machine last shown, one for each blink phase (text, cursor), made when
-    // first needed: the blinking only switches between them.
-    Machine model_;
-    std::optional<Image> pictures_[2][2];
+    BlinkPictures pictures_;  // the screen last shown, in its blink phases
     Image shown_;          // the picture in the window
     bool valid_ = false;   // false: the whole window needs drawing, whatever shown_ says
     int surface_w_ = 0, surface_h_ = 0;
@@ -236,17 +231,9 @@ void WindowDevice::closed() {
 void WindowDevice::present(const Machine& live) {
     if (!open()) return;
     const Machine& m = scrollback_.view(live);
-    if (!same_picture(m, model_)) {
-        take_screen(model_, m);
-        for (auto& row : pictures_)
-            for (auto& p : row) p.reset();
-    }
-    const Uint64 t = SDL_GetTicks64();
-    BlinkPhase phase;
-    phase.text = (t / kTextBlinkMs) % 2 == 0;
-    phase.cursor = m.mode == Mode::Text && scrollback_.offset() == 0 && (t / kCursorMs) % 2 == 0;
-    std::optional<Image>& picture = pictures_[phase.text][phase.cursor];
-    if (!picture) picture = render(m, phase);
+    const BlinkPhase phase =
+        blink_phase_at(static_cast<double>(SDL_GetTicks64()), m.mode == Mode::Text && scrollback_.offset() == 0);
+    const Image* picture = &pictures_.picture(m, phase);
 
     SDL_Surface* surface = SDL_GetWindowSurface(win_);
     if (surface == nullptr) return;
@@ -255,25 +242,12 @@ void WindowDevice::present(const Machine& live) {
     surface_h_ = surface->h;
     int x0 = 0, y0 = 0, x1 = kImageW, y1 = kImageH;
     if (valid_) {
-        // the bounding box of the pixels that differ
-        y0 = kImageH;
-        y1 = 0;
-        x0 = kImageW;
-        x1 = 0;
-        const std::size_t row = 3 * static_cast<std::size_t>(kImageW);
-        for (int y = 0; y < kImageH; ++y) {
-            const std::uint8_t* a = picture->rgb.data() + row * static_cast<std::size_t>(y);
-            const std::uint8_t* b = shown_.rgb.data() + row * static_cast<std::size_t>(y);
-            if (std::equal(a, a + row, b)) continue;
-            y0 = std::min(y0, y);
-            y1 = y + 1;
-            int l = 0, r = kImageW;
-            while (std::equal(a + 3 * l, a + 3 * l + 3, b + 3 * l)) ++l;
-            while (std::equal(a + 3 * r - 3, a + 3 * r, b + 3 * r - 3)) --r;
-            x0 = std::min(x0, l);
-            x1 = std::max(x1, r);
-        }
-        if (y1 == 0) return;
+        const PixelBox box = changed_box(*picture, shown_);
+        if (box.empty()) return;
+        x0 = box.x0;
+        y0 = box.y0;
+        x1 = box.x1;
+        y1 = box.y1;
     } else {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     }
@@ -327,7 +301,7 @@ int WindowDevice::next_change(const Machine& m) const {
     // The plot screen has neither a cursor nor blinking; on the text screen, blinking text changes
     // with every second change of the cursor.
     if (m.mode != Mode::Text) return -1;
-    return static_cast<int>(kCursorMs - SDL_GetTicks64() % kCursorMs) + 1;
+    return ms_to_next_blink(static_cast<double>(SDL_GetTicks64()));
 }
 
 void WindowDevice::handle(const SDL_Event& e, const Machine& m) {
@@ -438,10 +412,7 @@ void WindowDevice::show(const Machine& m) {
 
 void WindowDevice::exec(const Machine&, const std::string& path) {
     close();
-    std::fflush(stdout);
-    const std::string base = path.substr(path.find_last_of('/') + 1);
-    char* const argv[] = {const_cast<char*>(base.c_str()), nullptr};
-    ::execv(path.c_str(), argv);
+    exec_program(path);
     // Not started: the window opens again with the next picture.
 }
 

@@ -20,6 +20,8 @@ inline constexpr Key Enter = Key::chr(13), Esc = Key::chr(27), Backspace = Key::
 inline constexpr Key Up = Key::ext(72), Down = Key::ext(80), Left = Key::ext(75), Right = Key::ext(77),
                      Home = Key::ext(71), End = Key::ext(79), PgUp = Key::ext(73), PgDn = Key::ext(81),
                      Insert = Key::ext(82), Delete = Key::ext(83);
+// Alt+], extended code 27: one menu takes it for "to the exit line".
+inline constexpr Key AltRightBracket = Key::ext(27);
 // F1-F10: 59-68; F11, F12: 133, 134.
 constexpr Key F(int n) { return Key::ext(static_cast<std::uint8_t>(n <= 10 ? 58 + n : 122 + n)); }
 }  // namespace keys

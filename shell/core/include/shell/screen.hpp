@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "shell/utf8.hpp"
+
 inline constexpr int kRows = 25;
 inline constexpr int kCols = 80;
 inline constexpr int kPlotW = 320;
@@ -131,5 +133,3 @@ struct Machine {
 // end and without a final line break.
 std::string screen_text(const Machine& m);
 
-std::string utf8(char32_t c);
-std::u32string from_utf8(std::string_view s);

@@ -49,8 +49,8 @@ inline constexpr int kSelectFg = 15, kSelectedBg = 11, kUnselectedBg = 5;
 // Draws the list at its place with `selection` highlighted, then the closing breaks and colours.
 void draw(Console& con, const SelectList& list, int selection);
 
-// The selection after an extended key with scan code `scan` (wrap rules applied).
-int select_step(const SelectList& list, int selection, int scan);
+// The selection after extended key k (wrap rules applied).
+int select_step(const SelectList& list, int selection, Key k);
 
 // Draws the list and runs its keys until Enter; returns the chosen entry's number.
 int choose(Console& con, const SelectList& list, int selection);

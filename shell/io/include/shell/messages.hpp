@@ -13,6 +13,19 @@ void init_messages();
 // one it needs (the window's libraries want it untouched).
 void messages_done();
 
+// For a message put together after messages_done(): the user's character set while it lives, then
+// the one that was in force before.
+class UserCharset {
+public:
+    UserCharset();
+    ~UserCharset();
+    UserCharset(const UserCharset&) = delete;
+    UserCharset& operator=(const UserCharset&) = delete;
+
+private:
+    std::string saved_ = "C";
+};
+
 // The translation of `msgid`, or `msgid` itself where there is none.
 const char* tr(const char* msgid);
 

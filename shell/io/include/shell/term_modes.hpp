@@ -11,5 +11,8 @@ enum class TermColours { Auto, C16, C256, Truecolor };
 // (half blocks on the Linux console).
 enum class TermGraphics { Auto, Sixel, Kitty, Braille, Blocks };
 
+// TERM of the Linux console, whose font has neither braille nor images.
+bool is_linux_console(std::string_view term);
+
 std::optional<TermColours> term_colours_named(std::string_view name);
 std::optional<TermGraphics> term_graphics_named(std::string_view name);

@@ -41,7 +41,7 @@ bool same_picture(const Machine& a, const Machine& b);
 // What a display keeps of the machine it shows: the screen, the plot and the cursor, not the history.
 void take_screen(Machine& to, const Machine& from);
 
-// Writes an RGB PNG; false if the file could not be written.
+// Writes the picture as a PNG (shell/png.hpp); false, errno saying why, if the file could not be written.
 bool write_png(const Image& image, const std::string& path);
 
 // The 8x16 glyph of c, top row first, bit 7 the leftmost pixel. A character the font lacks shows as

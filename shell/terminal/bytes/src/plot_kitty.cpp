@@ -1,32 +1,9 @@
-#include <png.h>
-
+#include "shell/png.hpp"
 #include "shell/term_graphics.hpp"
 
 namespace term {
 
-std::string png_bytes(const Indexed& p) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(p.width);
-    image.height = static_cast<png_uint_32>(p.height);
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = static_cast<png_uint_32>(p.palette.size());
-    std::vector<png_byte> colormap(3 * p.palette.size());
-    for (std::size_t i = 0; i < p.palette.size(); ++i) {
-        colormap[3 * i] = static_cast<png_byte>(p.palette[i] >> 16);
-        colormap[3 * i + 1] = static_cast<png_byte>(p.palette[i] >> 8);
-        colormap[3 * i + 2] = static_cast<png_byte>(p.palette[i]);
-    }
-    png_alloc_size_t size = 0;
-    std::string out;
-    if (png_image_write_to_memory(&image, nullptr, &size, 0, p.px.data(), 0, colormap.data()) && size > 0) {
-        out.resize(size);
-        if (!png_image_write_to_memory(&image, out.data(), &size, 0, p.px.data(), 0, colormap.data())) size = 0;
-        out.resize(size);
-    }
-    png_image_free(&image);
-    return out;
-}
+std::string png_bytes(const Indexed& p) { return encode_png(p.width, p.height, p.palette, p.px); }
 
 namespace {
 

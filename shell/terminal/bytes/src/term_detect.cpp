@@ -93,7 +93,7 @@ TermGraphics resolve_graphics(TermGraphics wanted, const TerminalReport& r, std:
     if (r.kitty) return TermGraphics::Kitty;
     if (r.sixel) return TermGraphics::Sixel;
     // the console's font has no braille
-    if (term == "linux" || term.substr(0, 6) == "linux-") return TermGraphics::Blocks;
+    if (is_linux_console(term)) return TermGraphics::Blocks;
     return TermGraphics::Braille;
 }
 

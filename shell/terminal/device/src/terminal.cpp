@@ -31,6 +31,7 @@
 #include <ncursesw/curses.h>
 
 #include "shell/messages.hpp"
+#include "shell/process.hpp"
 #include "shell/scrollback.hpp"
 #include "shell/write_failure.hpp"
 
@@ -318,7 +319,7 @@ bool TerminalDevice::start() {
         // curses keeps out of the cursor's way: the painter places it
         if (rgb_) ::leaveok(stdscr, TRUE);
     }
-    const bool console = name == "linux" || name.rfind("linux-", 0) == 0;
+    const bool console = is_linux_console(name);
     fallback_ = console || opt_.graphics == TermGraphics::Blocks ? TermGraphics::Blocks : TermGraphics::Braille;
     graphics_ = term::resolve_graphics(opt_.graphics, replies_.report(), name);
     const bool images = opt_.graphics == TermGraphics::Auto || opt_.graphics == TermGraphics::Sixel ||
@@ -676,10 +677,7 @@ void TerminalDevice::pause(const Machine& m, double seconds) {
 
 void TerminalDevice::exec(const Machine&, const std::string& path) {
     suspend();
-    std::fflush(stdout);
-    const std::string base = path.substr(path.find_last_of('/') + 1);
-    char* const argv[] = {const_cast<char*>(base.c_str()), nullptr};
-    ::execv(path.c_str(), argv);
+    exec_program(path);
     // Not started: the terminal comes back with the next picture (the caller's error stop).
 }
 
