@@ -15,6 +15,8 @@
 #include <string_view>
 #include <thread>
 
+#include "shell/term_colours.hpp"
+#include "shell/term_view.hpp"
 #include "shell/terminal.hpp"
 
 using term::Glyph;

@@ -1,8 +1,5 @@
 #include "shell/term_frame.hpp"
 
-#include <algorithm>
-
-#include "shell/term_graphics.hpp"
 
 namespace term {
 
@@ -75,35 +72,6 @@ Frame frame(const Machine& m) {
         f[i] = Glyph{c.ch, c.fg, static_cast<std::uint8_t>(c.bg & 7)};
     }
     return f;
-}
-
-Look look(const Glyph& g, int colours) {
-    Look l;
-    l.blink = (g.fg & 16) != 0;
-    const int fg = g.fg & 15;
-    if (colours >= 256) {
-        l.fg = xterm256(kTextRgb[static_cast<std::size_t>(fg)]);
-        l.bg = xterm256(kTextRgb[static_cast<std::size_t>(g.bg & 15)]);
-    } else if (colours >= 16) {
-        l.fg = ansi(fg);
-        l.bg = ansi(g.bg & 15);
-    } else if (colours >= 8) {
-        l.fg = ansi(fg & 7);
-        l.bold = (fg & 8) != 0;
-        l.bg = ansi(g.bg & 7);
-    } else {
-        // Blue, green and magenta stay plain: each stands beside one of the reversed ones.
-        constexpr bool kReverse[8] = {false, false, false, true, true, false, true, true};
-        l.fg = l.bg = -1;
-        l.bold = (fg & 8) != 0;
-        l.reverse = kReverse[g.bg & 7];
-    }
-    return l;
-}
-
-int view_start(int shown, int total, int cursor) {
-    if (shown >= total) return 0;
-    return std::clamp(cursor - shown, 0, total - shown);
 }
 
 }  // namespace term
