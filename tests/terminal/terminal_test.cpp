@@ -276,29 +276,40 @@ Machine menu_like(int highlighted) {
 }  // namespace
 
 TEST(TerminalDevice, KeysOfTheTerminal) {
-    Pty pty;
-    auto dev = make_terminal_device(pty.options());
-    ASSERT_NE(dev, nullptr);
-    const Machine m;
     struct Case {
         std::string_view bytes;
         Key key;
     };
+    // Both forms of every cursor and editing key, whichever form the terminal type lists: SS3 for
+    // xterm in application keypad mode, CSI and the numbered Home/End for the Linux console.
     const Case cases[] = {
-        {"\x1bOA", keys::Up},         {"\x1bOB", keys::Down},       {"\x1bOD", keys::Left},
-        {"\x1bOC", keys::Right},      {"\x1bOH", keys::Home},       {"\x1bOF", keys::End},
-        {"\x1b[5~", keys::PgUp},      {"\x1b[6~", keys::PgDn},      {"\x1b[2~", keys::Insert},
-        {"\x1b[3~", keys::Delete},    {"\x1bOP", keys::F(1)},       {"\x1b[15~", keys::F(5)},
-        {"\x1b[21~", keys::F(10)},    {"\x1b[23~", keys::F(11)},    {"\x1b[24~", keys::F(12)},
-        {"\x1b[1;5A", keys::Up},      {"\x1b[1;2D", keys::Left},    {"\x1b[1;2B", keys::Down},
-        {"\x1b[1;3C", keys::Right},   {"\x1b[5;5~", keys::PgUp},    {"\r", keys::Enter},
+        {"\x1bOA", keys::Up},         {"\x1b[A", keys::Up},         {"\x1bOB", keys::Down},
+        {"\x1b[B", keys::Down},       {"\x1bOD", keys::Left},       {"\x1b[D", keys::Left},
+        {"\x1bOC", keys::Right},      {"\x1b[C", keys::Right},      {"\x1bOH", keys::Home},
+        {"\x1b[H", keys::Home},       {"\x1b[1~", keys::Home},      {"\x1b[7~", keys::Home},
+        {"\x1bOF", keys::End},        {"\x1b[F", keys::End},        {"\x1b[4~", keys::End},
+        {"\x1b[8~", keys::End},       {"\x1b[5~", keys::PgUp},      {"\x1b[6~", keys::PgDn},
+        {"\x1b[2~", keys::Insert},    {"\x1b[3~", keys::Delete},    {"\x1bOP", keys::F(1)},
+        {"\x1b[11~", keys::F(1)},     {"\x1bOS", keys::F(4)},       {"\x1b[14~", keys::F(4)},
+        {"\x1b[15~", keys::F(5)},     {"\x1b[21~", keys::F(10)},    {"\x1b[23~", keys::F(11)},
+        {"\x1b[24~", keys::F(12)},    {"\x1b[1;5A", keys::Up},      {"\x1b[1;2D", keys::Left},
+        {"\x1b[1;2B", keys::Down},    {"\x1b[1;3C", keys::Right},   {"\x1b[1;5H", keys::Home},
+        {"\x1b[3;5~", keys::Delete},  {"\r", keys::Enter},
         {"\n", keys::Enter},          {"\x7f", keys::Backspace},    {"\x08", keys::Backspace},
         {"\x1b", keys::Esc},          {"Ж", Key::chr(U'Ж')},        {"a", Key::chr(U'a')},
         {"\t", keys::Tab},            {"╬", Key::chr(U'╬')},
     };
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        pty.type(cases[i].bytes);
-        EXPECT_EQ(dev->wait_key(m), cases[i].key) << "case " << i;
+    for (const char* type : {"xterm-256color", "linux"}) {
+        Pty pty;
+        TerminalOptions o = pty.options();
+        o.term = type;
+        auto dev = make_terminal_device(o);
+        ASSERT_NE(dev, nullptr) << type;
+        const Machine m;
+        for (const Case& c : cases) {
+            pty.type(c.bytes);
+            EXPECT_EQ(dev->wait_key(m), c.key) << type << ": case " << (&c - cases);
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #include "key_map.hpp"
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 #define NCURSES_NOMACROS
 #include <ncursesw/curses.h>
@@ -9,10 +11,42 @@
 
 namespace term::keymap {
 
+// Every cursor and editing key in both of the forms terminals send (CSI and SS3, and the numbered
+// forms of Home and End): the terminal type lists one, and a terminal in application keypad mode,
+// a multiplexer or a script may send the other.
+constexpr struct {
+    const char* bytes;
+    int code;
+} kBothForms[] = {
+    {"\033[A", KEY_UP},     {"\033OA", KEY_UP},     {"\033[B", KEY_DOWN},   {"\033OB", KEY_DOWN},
+    {"\033[C", KEY_RIGHT},  {"\033OC", KEY_RIGHT},  {"\033[D", KEY_LEFT},   {"\033OD", KEY_LEFT},
+    {"\033[H", KEY_HOME},   {"\033OH", KEY_HOME},   {"\033[1~", KEY_HOME},  {"\033[7~", KEY_HOME},
+    {"\033[F", KEY_END},    {"\033OF", KEY_END},    {"\033[4~", KEY_END},   {"\033[8~", KEY_END},
+    {"\033[2~", KEY_IC},    {"\033[3~", KEY_DC},    {"\033[5~", KEY_PPAGE}, {"\033[6~", KEY_NPAGE},
+    {"\033OP", KEY_F(1)},   {"\033OQ", KEY_F(2)},   {"\033OR", KEY_F(3)},   {"\033OS", KEY_F(4)},
+    {"\033[11~", KEY_F(1)}, {"\033[12~", KEY_F(2)}, {"\033[13~", KEY_F(3)}, {"\033[14~", KEY_F(4)},
+    {"\033[15~", KEY_F(5)}, {"\033[17~", KEY_F(6)}, {"\033[18~", KEY_F(7)}, {"\033[19~", KEY_F(8)},
+    {"\033[20~", KEY_F(9)}, {"\033[21~", KEY_F(10)}, {"\033[23~", KEY_F(11)}, {"\033[24~", KEY_F(12)},
+    // Shift+PgUp and Shift+PgDn as xterm sends them
+    {"\033[5;2~", KEY_SPREVIOUS}, {"\033[6;2~", KEY_SNEXT},
+};
+
+// Only where the terminal type does not say (nor uses the bytes for another key).
+void define(const std::string& bytes, int code) {
+    if (::key_defined(bytes.c_str()) == 0) ::define_key(bytes.c_str(), code);
+}
+
 void define_keys() {
-    // Shift+PgUp and Shift+PgDn as xterm sends them, where the terminal type does not say
-    if (::key_defined("\033[5;2~") == 0) ::define_key("\033[5;2~", KEY_SPREVIOUS);
-    if (::key_defined("\033[6;2~") == 0) ::define_key("\033[6;2~", KEY_SNEXT);
+    for (const auto& k : kBothForms) define(k.bytes, k.code);
+    // With Shift, Alt or Ctrl (ESC [ 1 ; m A, ESC [ 3 ; m ~): the plain key.
+    constexpr std::pair<char, int> kLetters[] = {{'A', KEY_UP},   {'B', KEY_DOWN}, {'C', KEY_RIGHT},
+                                                 {'D', KEY_LEFT}, {'H', KEY_HOME}, {'F', KEY_END}};
+    constexpr std::pair<int, int> kNumbered[] = {{2, KEY_IC}, {3, KEY_DC}, {5, KEY_PPAGE}, {6, KEY_NPAGE}};
+    for (int mod = 2; mod <= 8; ++mod) {
+        const std::string m = std::to_string(mod);
+        for (const auto& [final, code] : kLetters) define("\033[1;" + m + final, code);
+        for (const auto& [n, code] : kNumbered) define("\033[" + std::to_string(n) + ";" + m + "~", code);
+    }
 }
 
 bool take_wheel() {
