@@ -110,3 +110,12 @@ TEST(TermBase64, PaddingAndEveryByte) {
                           {"foobar", "Zm9vYmFy"}, {std::string("\0\xff\xfe", 3), "AP/+"}};
     for (const Case& c : cases) EXPECT_EQ(term::base64(c.in), c.out) << c.in;
 }
+
+TEST(TermDetection, XtermLikeNamesByTheirFamily) {
+    for (const char* name : {"xterm-kitty", "xterm-ghostty", "xterm-new-thing", "kitty", "alacritty", "foot-extra",
+                             "wezterm", "ghostty", "tmux-direct", "screen.xterm-new", "rxvt-unicode-24bit",
+                             "st-256color", "contour-latest"})
+        EXPECT_EQ(term::xterm_like(name), std::string_view(name) != "screen.xterm-new") << name;
+    for (const char* name : {"no-such-terminal", "dumb", "vt100", "linux", "xtermish", "", "ansi", "sun-color"})
+        EXPECT_FALSE(term::xterm_like(name)) << name;
+}

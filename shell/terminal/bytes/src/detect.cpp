@@ -91,6 +91,17 @@ std::string ReplyReader::flush() {
 
 bool linux_console(std::string_view term) { return term == "linux" || term.substr(0, 6) == "linux-"; }
 
+bool xterm_like(std::string_view term) {
+    static constexpr std::string_view kFamilies[] = {
+        "xterm", "kitty",   "alacritty", "foot",  "wezterm", "ghostty", "tmux",  "screen",
+        "rxvt",  "konsole", "gnome",     "vte",   "mintty",  "iterm",   "iterm2", "contour", "st",
+    };
+    const std::string_view family = term.substr(0, term.find('-'));
+    for (std::string_view f : kFamilies)
+        if (family == f) return true;
+    return false;
+}
+
 TermGraphics resolve_graphics(TermGraphics wanted, const TerminalReport& r, std::string_view term) {
     if (wanted != TermGraphics::Auto) return wanted;
     if (r.kitty) return TermGraphics::Kitty;

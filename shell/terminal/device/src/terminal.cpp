@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -81,7 +82,23 @@ private:
     int cursor_ = -1;  // the curs_set state, -1 unknown
 
     bool signals_ = false;
+    std::string stood_in_for_;  // the unknown terminal type that xterm-256color stood in for
 };
+
+// Said once the screen is given back, so that the line stays readable: the type that was not known.
+void tell_stand_in(std::string& name) {
+    if (name.empty()) return;
+    // in the user's character set
+    std::string ctype = "C";
+    if (const char* now = std::setlocale(LC_CTYPE, nullptr)) ctype = now;
+    std::setlocale(LC_CTYPE, "");
+    const std::string line =
+        format_message(tr("%s: TERM=%s is not known here; shown as xterm-256color\n"),
+                       {program_invocation_short_name, name});
+    std::setlocale(LC_CTYPE, ctype.c_str());
+    write_fully(2, line);
+    name.clear();
+}
 
 bool g_device_exists = false;
 // Why the last start failed, put into words by terminal_error(): in the user's language and
@@ -115,6 +132,10 @@ bool TerminalDevice::start() {
     __lsan_disable();
 #endif
     screen_ = ::newterm(opt_.term, io_.out, io_.keys);
+    if (screen_ == nullptr && term::xterm_like(name)) {
+        screen_ = ::newterm(term::kXtermFallback, io_.out, io_.keys);
+        if (screen_ != nullptr) stood_in_for_ = name;
+    }
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_enable();
 #endif
@@ -160,6 +181,7 @@ TerminalDevice::~TerminalDevice() {
     }
     io_.close();
     if (signals_) signals::uninstall();
+    tell_stand_in(stood_in_for_);
     g_device_exists = false;
 }
 
@@ -345,6 +367,7 @@ void TerminalDevice::exec(const Machine&, const std::string& path) {
     std::fflush(stdout);
     const std::string base = path.substr(path.find_last_of('/') + 1);
     char* const argv[] = {const_cast<char*>(base.c_str()), nullptr};
+    if (::access(path.c_str(), X_OK) == 0) tell_stand_in(stood_in_for_);
     ::execv(path.c_str(), argv);
     // Not started: the terminal comes back with the next picture (the caller's error stop).
 }

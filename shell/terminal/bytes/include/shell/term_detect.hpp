@@ -42,6 +42,12 @@ private:
 // The Linux console (linux, linux-*): half blocks, no images, no queries.
 bool linux_console(std::string_view term);
 
+// A terminal type whose name says it understands xterm's sequences (xterm-*, the modern terminals
+// that follow xterm, the multiplexers): one the terminfo database may lack (kitty over ssh) is
+// shown as on xterm-256color.
+bool xterm_like(std::string_view term);
+inline constexpr const char* kXtermFallback = "xterm-256color";
+
 // The plot mode for a terminal: `wanted` unless Auto; else kitty, then sixel, as reported, else blocks
 // on the Linux console and braille elsewhere.
 TermGraphics resolve_graphics(TermGraphics wanted, const TerminalReport& r, std::string_view term);
