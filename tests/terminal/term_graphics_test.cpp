@@ -289,3 +289,52 @@ TEST(TermView, CutEdgesAreMarkedAndTheStatusSaysTheSizeNeeded) {
     EXPECT_EQ(term::view_glyph(right, f, 25, 40, 0, 0), (Glyph{U'‹', 0, 7}));
     EXPECT_EQ(term::view_glyph(right, f, 25, 40, 0, 39).ch, U' ') << "the right edge is the screen's";
 }
+
+TEST(TermView, PlotOnFewerRowsKeepsItsTitleAndItsLabels) {
+    const auto row_text = [](const term::Frame& f, int r) {
+        std::u32string s;
+        for (int c = 0; c < kCols; ++c) s += f[static_cast<std::size_t>(r * kCols + c)].ch;
+        return s;
+    };
+    // the harmonics have empty rows: at 24 rows the lowest one goes, everything else as at 25
+    const Machine m = harmonics_like();
+    const term::Frame whole = term::frame(m);
+    for (const bool blocks : {false, true}) {
+        const term::Frame all = blocks ? term::blocks_frame(m) : whole;
+        const term::Shown s = term::shown_of(m, blocks ? TermGraphics::Blocks : TermGraphics::Braille, 24, 80);
+        EXPECT_FALSE(s.view.cut);
+        EXPECT_EQ(s.view.rows, 24);
+        EXPECT_EQ(s.view.top, 0);
+        int empty = -1;  // the lowest row with nothing in it
+        for (int r = kRows - 1; r >= 0 && empty < 0; --r)
+            if (row_text(whole, r) == std::u32string(kCols, U' ')) empty = r;
+        ASSERT_GE(empty, 0);
+        for (int r = 0; r < 24; ++r) EXPECT_EQ(row_text(s.frame, r), row_text(all, r < empty ? r : r + 1)) << r;
+    }
+
+    // no empty row: scaled into the rows there are, the title on the first and the label on the last
+    Machine full = harmonics_like();
+    for (int y = 0; y < kPlotH; ++y) full.plot.at(2, y) = 1;
+    const term::Frame scaled = term::fitted_plot_frame(full, false, 24);
+    EXPECT_NE(row_text(scaled, 0).find(U"Г р а ф и к и"), std::u32string::npos);
+    EXPECT_EQ(row_text(scaled, 23).substr(2, 1), U"Y");
+    for (int r = 0; r < 24; ++r) EXPECT_NE(scaled[static_cast<std::size_t>(r * kCols)].ch, U' ') << "the line, row " << r;
+    EXPECT_EQ(row_text(scaled, 24), std::u32string(kCols, U' ')) << "below the rows there are";
+    EXPECT_EQ(term::fitted_plot_frame(full, false, 25), term::frame(full));
+
+    // a plot cut at the sides gives a row to the status line, in the words it is given
+    const term::Shown narrow = term::shown_of(full, TermGraphics::Braille, 24, 60, "нужно %s, у терминала %s");
+    EXPECT_TRUE(narrow.view.cut);
+    EXPECT_EQ(narrow.view.rows, 23);
+    EXPECT_EQ(narrow.frame, term::fitted_plot_frame(full, false, 23));
+    std::u32string status;
+    for (int x = 0; x < 40; ++x) status += narrow.at(23, x).ch;
+    EXPECT_EQ(status, U"⌄ нужно 80x25, у терминала 60x24 ⌄⌄⌄⌄⌄⌄⌄");
+    // the text screen still shows the rows ending with the cursor's
+    Machine text;
+    text.cell(1, 1).ch = U'x';
+    text.row = 25;
+    const term::View tv = term::shown_of(text, TermGraphics::Braille, 24, 80).view;
+    EXPECT_TRUE(tv.cut);
+    EXPECT_EQ(tv.top, 2);
+}

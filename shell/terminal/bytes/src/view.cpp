@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "shell/messages.hpp"
+
 namespace term {
 
 int view_start(int shown, int total, int cursor) {
@@ -35,13 +37,13 @@ View view_of(int term_rows, int term_cols, int cursor_row, int cursor_col, const
     return v;
 }
 
-Glyph view_glyph(const View& v, const Frame& f, int term_rows, int term_cols, int y, int x) {
+Glyph view_glyph(const View& v, const Frame& f, int term_rows, int term_cols, int y, int x, std::string_view status) {
     constexpr std::uint8_t kMarkFg = 0, kMarkBg = 7;  // reverse video
     if (v.cut && y == v.rows) {
-        const std::u32string status = U"⌄ " + from_utf8(std::to_string(kCols) + "x" + std::to_string(kRows) +
-                                                         " needed, the terminal has " + std::to_string(term_cols) +
-                                                         "x" + std::to_string(term_rows) + " ");
-        const char32_t ch = static_cast<std::size_t>(x) < status.size() ? status[static_cast<std::size_t>(x)] : U'⌄';
+        const std::string needed = std::to_string(kCols) + "x" + std::to_string(kRows);
+        const std::string has = std::to_string(term_cols) + "x" + std::to_string(term_rows);
+        const std::u32string line = U"⌄ " + from_utf8(format_message(status, {needed, has})) + U" ";
+        const char32_t ch = static_cast<std::size_t>(x) < line.size() ? line[static_cast<std::size_t>(x)] : U'⌄';
         return Glyph{ch, kMarkFg, kMarkBg};
     }
     if (x == v.cols - 1 && v.left + v.cols < kCols) return Glyph{U'›', kMarkFg, kMarkBg};
@@ -53,17 +55,37 @@ int cursor_column(const Machine& m) {
     return m.mode == Mode::Plot ? 2 * std::min(m.col, kPlotCols) - 1 : std::min(m.col, kCols);
 }
 
-Shown shown_of(const Machine& m, TermGraphics mode, int rows, int cols) {
+Shown shown_of(const Machine& m, TermGraphics mode, int rows, int cols, std::string_view status) {
     Shown s;
     s.term_rows = rows;
     s.term_cols = cols;
+    s.status = status;
     const bool image = mode == TermGraphics::Sixel || mode == TermGraphics::Kitty;
-    if (m.mode != Mode::Plot) s.frame = frame(m);
-    else if (image) s.frame = blank_plot_frame(m);
-    else if (mode == TermGraphics::Blocks) s.frame = blocks_frame(m);
-    else s.frame = frame(m);
-    s.view = m.mode == Mode::Plot && image ? View{std::min(rows, kRows), std::min(cols, kCols), 0, 0, false}
-                                           : view_of(rows, cols, m.row, cursor_column(m), s.frame);
+    const bool blocks = mode == TermGraphics::Blocks;
+    if (m.mode == Mode::Plot && image) {
+        // the image shows whole over the plot's background
+        s.frame = blank_plot_frame(m);
+        s.view = View{std::min(rows, kRows), std::min(cols, kCols), 0, 0, false};
+        return s;
+    }
+    if (m.mode == Mode::Plot && rows < kRows && rows >= (kRows + 1) / 2) {
+        // the whole height in the rows there are; a cut at the sides takes one of them
+        for (int fit = rows; fit >= rows - 1; --fit) {
+            s.frame = fitted_plot_frame(m, blocks, fit);
+            s.view = View{fit, std::max(0, std::min(cols, kCols)), 0, 0, false};
+            s.view.left = s.view.cols > 0 ? view_start(s.view.cols, kCols, cursor_column(m)) : 0;
+            for (int r = 0; r < fit && !s.view.cut && s.view.cols < kCols; ++r)
+                for (int c = 0; c < kCols; ++c) {
+                    const Glyph& g = s.frame[static_cast<std::size_t>(r * kCols + c)];
+                    const bool shown = c >= s.view.left && c < s.view.left + s.view.cols;
+                    if (!shown && (g.ch != U' ' || (g.bg & 7) != 0)) s.view.cut = true;
+                }
+            if (!s.view.cut) return s;
+            if (fit == rows - 1) return s;
+        }
+    }
+    s.frame = m.mode != Mode::Plot ? frame(m) : blocks ? blocks_frame(m) : frame(m);
+    s.view = view_of(rows, cols, m.row, cursor_column(m), s.frame);
     return s;
 }
 

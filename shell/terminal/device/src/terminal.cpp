@@ -269,7 +269,7 @@ void TerminalDevice::present(const Machine& live) {
     const TermGraphics mode = plot ? plot_mode() : TermGraphics::Braille;
     const bool image = mode == TermGraphics::Sixel || mode == TermGraphics::Kitty;
     if (images_.shown().showing() && (!image || mode != images_.shown().mode())) leave_image();
-    const term::Shown shown = term::shown_of(m, mode, rows, cols);
+    const term::Shown shown = term::shown_of(m, mode, rows, cols, tr(term::kStatusText));
     const term::View& v = shown.view;
     if (v.top != top_ || v.left != left_ || v.cut != cut_) valid_ = false;
     top_ = v.top;

@@ -29,8 +29,15 @@ Frame frame(const Machine& m);
 
 // The plot as half blocks: each cell shows two squares of 4x4 pixels (upper and lower half), each in
 // the most frequent drawing colour of its pixels, or the background; the 40-column text grid as
-// characters, as in the braille frame.
-Frame blocks_frame(const Machine& m);
+// characters, as in the braille frame. In `rows` rows as braille_frame.
+Frame blocks_frame(const Machine& m, int rows = kRows);
+// The braille frame of a plot page in its first `rows` rows (the rest the plot's background): the
+// pixels in bands of 200 / (4 * rows) rows for each row of dots.
+Frame braille_frame(const Machine& m, int rows);
+// The plot page in a terminal of `rows` < 25 rows, braille or blocks (`blocks`) in the first `rows`
+// rows: rows without anything in them are left out, from the bottom; where there are not
+// enough of those, the picture is scaled into the rows there are.
+Frame fitted_plot_frame(const Machine& m, bool blocks, int rows);
 // Under an image: the plot's background in every cell.
 Frame blank_plot_frame(const Machine& m);
 
