@@ -313,6 +313,40 @@ TEST(TerminalDevice, KeysOfTheTerminal) {
     }
 }
 
+TEST(TerminalDevice, ShiftCtrlOrAltWithPgUpLooksBackThroughTheHistory) {
+    Machine m;
+    for (int i = 1; i <= 60; ++i) {
+        History::Row row;
+        const std::string text = "line " + std::to_string(i);
+        for (std::size_t c = 0; c < text.size(); ++c) row.cells[c].ch = static_cast<char32_t>(text[c]);
+        m.history.push(row);
+    }
+    // Shift as the terminal type lists it; Ctrl and Alt as xterm sends them (it keeps Shift for its
+    // own scrollback)
+    for (const char* term : {"xterm-256color", "linux"}) {
+        for (const char mod : {'2', '5', '3'}) {
+            const std::string back = std::string("\x1b[5;") + mod + "~", forward = std::string("\x1b[6;") + mod + "~";
+            Pty pty;
+            TerminalOptions o = pty.options();
+            o.term = term;
+            o.graphics = TermGraphics::Braille;  // no answers to wait for at the end
+            auto dev = make_terminal_device(o);
+            ASSERT_NE(dev, nullptr);
+            dev->show(m);
+            pty.output();
+            pty.type(back + back + forward + "x");
+            EXPECT_EQ(dev->wait_key(m), Key::chr(U'x'));
+            const std::string out = pty.output();
+            const std::string what = std::string(term) + " modifier " + mod;
+            // the corner says how far back, curses writing only the digits that change
+            const std::size_t one = out.find("[-24]"), two = out.find("48", one), again = out.find("24", two);
+            EXPECT_NE(one, std::string::npos) << what << ": a page back";
+            EXPECT_NE(two, std::string::npos) << what << ": two pages back";
+            EXPECT_NE(again, std::string::npos) << what << ": one forward";
+        }
+    }
+}
+
 TEST(TerminalDevice, AnswersOfTheTerminalAreNotKeys) {
     Pty pty;
     auto dev = make_terminal_device(pty.options());

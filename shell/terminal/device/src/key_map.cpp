@@ -38,10 +38,11 @@ void define(const std::string& bytes, int code) {
 
 void define_keys() {
     for (const auto& k : kBothForms) define(k.bytes, k.code);
-    // With Shift, Alt or Ctrl (ESC [ 1 ; m A, ESC [ 3 ; m ~): the plain key.
+    // With Shift, Alt or Ctrl (ESC [ 1 ; m A, ESC [ 3 ; m ~): the plain key, but PgUp and PgDn.
     constexpr std::pair<char, int> kLetters[] = {{'A', KEY_UP},   {'B', KEY_DOWN}, {'C', KEY_RIGHT},
                                                  {'D', KEY_LEFT}, {'H', KEY_HOME}, {'F', KEY_END}};
-    constexpr std::pair<int, int> kNumbered[] = {{2, KEY_IC}, {3, KEY_DC}, {5, KEY_PPAGE}, {6, KEY_NPAGE}};
+    // PgUp and PgDn with one look back through the history (xterm keeps Shift+PgUp for its own)
+    constexpr std::pair<int, int> kNumbered[] = {{2, KEY_IC}, {3, KEY_DC}, {5, KEY_SPREVIOUS}, {6, KEY_SNEXT}};
     for (int mod = 2; mod <= 8; ++mod) {
         const std::string m = std::to_string(mod);
         for (const auto& [final, code] : kLetters) define("\033[1;" + m + final, code);
@@ -87,14 +88,16 @@ std::optional<Key> key_of(int status, wint_t wc) {
         }
         const int code = static_cast<int>(wc);
         if (code >= KEY_F0 + 1 && code <= KEY_F0 + 12) return keys::F(code - KEY_F0);
-        // Cursor keys with Ctrl or Alt (xterm's kUP5 and the like) count as the plain key.
+        // Cursor keys with Ctrl or Alt (xterm's kUP5 and the like) count as the plain key; PgUp and
+        // PgDn with Ctrl or Alt look back through the history, as with Shift.
         if (const char* name = ::keyname(code)) {
             static constexpr struct {
                 const char* prefix;
                 Key key;
             } kModified[] = {{"kUP", keys::Up},    {"kDN", keys::Down},  {"kLFT", keys::Left},
                              {"kRIT", keys::Right}, {"kHOM", keys::Home}, {"kEND", keys::End},
-                             {"kPRV", keys::PgUp},  {"kNXT", keys::PgDn}, {"kIC", keys::Insert},
+                             {"kPRV", scroll_keys::PageBack}, {"kNXT", scroll_keys::PageForward},
+                             {"kIC", keys::Insert},
                              {"kDC", keys::Delete}};
             for (const auto& m : kModified) {
                 const std::size_t n = std::strlen(m.prefix);
