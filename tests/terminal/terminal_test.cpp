@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -542,5 +544,49 @@ TEST(TerminalRestore, EverySignalAndCrashRestoresTheTerminal) {
         EXPECT_EQ(e.code, k.code) << k.name;
         EXPECT_NE(e.after.find(kLeaveAltScreen), std::string::npos) << k.name;
         EXPECT_TRUE(pty.modes_restored()) << k.name;
+    }
+}
+
+TEST(TerminalRestore, FaultInTheMiddleOfASixelImageEndsItAndItsModes) {
+    for (const int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+        Pty pty;
+        // cells of 16x32 pixels: the plot at scale 4, megabytes of sixels that the terminal (which
+        // does not read) holds up
+        const winsize ws{25, 80, 80 * 16, 25 * 32};
+        ::ioctl(pty.master, TIOCSWINSZ, &ws);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const rlimit no_core{0, 0};
+            ::setrlimit(RLIMIT_CORE, &no_core);
+            TerminalOptions o = pty.options(true);
+            o.graphics = TermGraphics::Sixel;
+            auto dev = make_terminal_device(o);
+            if (!dev) ::_exit(90);
+            Machine m;
+            m.mode = Mode::Plot;
+            for (int y = 0; y < kPlotH; ++y)
+                for (int x = 0; x < kPlotW; ++x) m.plot.at(x, y) = static_cast<std::uint8_t>((x ^ y) & 3);
+            dev->show(m);
+            ::_exit(91);
+        }
+        std::string out = pty.output_until("\x1b[c");
+        pty.type("\x1b[?62;4c");  // a sixel terminal, answering at once
+        out += pty.output_until("\x1bP");
+        ASSERT_NE(out.find("\x1bP"), std::string::npos) << "the image begun";
+        std::this_thread::sleep_for(100ms);  // the image's write held up
+        ::kill(pid, sig);
+        out += pty.output(300ms);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        out += pty.output(50ms);
+        const std::string what = ::strsignal(sig);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << what << ": " << status;
+        // the first string terminator after the image's start is the reset's, the sixel modes next
+        const std::size_t st = out.find("\x1b\\", out.find("\x1bP"));
+        ASSERT_NE(st, std::string::npos) << what;
+        EXPECT_EQ(out.compare(st, 16, "\x1b\\\x1b[?8452l\x1b[?80l"), 0) << what << ": " << out.substr(st, 40);
+        EXPECT_NE(out.find(kLeaveAltScreen, st), std::string::npos) << what;
+        EXPECT_NE(out.find("\x1b[?1l", st), std::string::npos) << what << ": the keypad";
+        EXPECT_TRUE(pty.modes_restored()) << what;
     }
 }

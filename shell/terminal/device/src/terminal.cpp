@@ -82,6 +82,7 @@ private:
     int cursor_ = -1;  // the curs_set state, -1 unknown
 
     bool signals_ = false;
+    std::string reset_;         // what a signal writes before the program ends or stops
     std::string stood_in_for_;  // the unknown terminal type that xterm-256color stood in for
 };
 
@@ -151,11 +152,12 @@ bool TerminalDevice::start() {
         g_error = {N_("the terminal type '%s' (TERM) cannot place the cursor"), name, std::nullopt};
         return false;
     }
-    const std::string reset = term::tty::reset_bytes();
-    signals::set_reset(reset);
+    // A signal may come in the middle of an image: the reset ends its string first.
+    reset_ = "\x1b\\" + term::tty::reset_bytes();
+    signals::set_reset(reset_);
     term::tty::program_modes(tty);
     term::keymap::define_keys();
-    if (term::keymap::take_wheel()) signals::set_reset(reset + "\033[?1000l\033[?1006l");
+    if (term::keymap::take_wheel()) signals::set_reset(reset_ += "\033[?1000l\033[?1006l");
     cells_.start(opt_.colour, opt_.colours);
     const bool blocks = term::linux_console(name) || opt_.graphics == TermGraphics::Blocks;
     images_.start(opt_.out_fd, blocks ? TermGraphics::Blocks : TermGraphics::Braille);
@@ -296,6 +298,9 @@ void TerminalDevice::present(const Machine& live) {
     const std::string bytes = cells_.end(want != 0, cy, cx);
     if (cells_.rgb()) send(bytes);
     if (image) {
+        // the sixel modes are on while its bytes go out
+        if (mode == TermGraphics::Sixel && reset_.find("?80l") == std::string::npos)
+            signals::set_reset(reset_.insert(2, "\x1b[?8452l\x1b[?80l"));
         // the cursor is put back where curses left it
         const std::string picture = images_.show(m, mode, input_.detection().report(), rows_, cols_);
         if (!picture.empty()) send(picture);
