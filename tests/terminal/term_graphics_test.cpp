@@ -338,3 +338,35 @@ TEST(TermView, PlotOnFewerRowsKeepsItsTitleAndItsLabels) {
     EXPECT_TRUE(tv.cut);
     EXPECT_EQ(tv.top, 2);
 }
+
+TEST(TermImageShown, APlotDrawnCurveByCurveCostsLittleMoreThanItsLastPicture) {
+    // the harmonics page as it is drawn: the frame and the labels, then five curves with a pause after
+    // each, every step shown
+    Machine m = harmonics_like();
+    for (int x = 60; x <= 300; ++x)
+        for (int y = 11; y < 180; ++y)
+            if (y != 95) m.plot.at(x, y) = 0;
+    std::vector<Machine> steps{m};
+    for (int c = 1; c <= 5; ++c) {
+        for (int x = 60; x <= 300; ++x) {
+            const int y = 95 - static_cast<int>(std::lround(80 * std::sin((x - 60) / (20.0 * c) + c)));
+            m.plot.at(x, y) = static_cast<std::uint8_t>(c == 5 ? 3 : 1);
+        }
+        steps.push_back(m);
+    }
+    for (const TermGraphics mode : {TermGraphics::Sixel, TermGraphics::Kitty}) {
+        term::ShownImage shown;
+        std::string all;
+        for (const Machine& s : steps) all += shown.show(term::plot_picture(s, 2), mode, 8, 16);
+        const std::size_t total = all.size();
+        term::ShownImage alone;
+        const std::size_t last = alone.show(term::plot_picture(m, 2), mode, 8, 16).size();
+        EXPECT_LE(static_cast<double>(total), 1.5 * static_cast<double>(last))
+            << (mode == TermGraphics::Sixel ? "sixel " : "kitty ") << total << " bytes for a picture of " << last;
+        // and the terminal shows the last picture (sixel's percent colours one level off at most)
+        const auto replayed = replay(all, 640, 400);
+        EXPECT_EQ(replayed.bad, 0);
+        EXPECT_LE(term_images::max_channel_difference(replayed.picture, expected(m, 2)), mode == TermGraphics::Sixel ? 1 : 0)
+            << (mode == TermGraphics::Sixel ? "sixel" : "kitty");
+    }
+}

@@ -18,6 +18,24 @@ term::Indexed picture(int w, int h, std::uint8_t fill) {
     return p;
 }
 
+std::string tests_base64_decode(std::string_view in) {
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::uint32_t v = 0;
+    int bits = 0;
+    for (char c : in) {
+        const std::size_t d = alphabet.find(c);
+        if (d == std::string::npos) break;
+        v = v << 6 | static_cast<std::uint32_t>(d);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>(v >> bits & 255);
+        }
+    }
+    return out;
+}
+
 std::size_t count(const std::string& s, std::string_view what) {
     std::size_t n = 0;
     for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
@@ -35,22 +53,64 @@ TEST(TermImageShown, SamePictureCostsNothingAChangeOnlyWhatChanged) {
     EXPECT_EQ(count(first, "-"), 3u) << "four bands of six rows";
     EXPECT_EQ(sixel.show(picture(16, 24, 0), G::Sixel), "") << "unchanged";
     term::Indexed changed = picture(16, 24, 0);
-    changed.px[20 * 16 + 3] = 1;  // in the last band
-    const std::string again = sixel.show(changed, G::Sixel);
-    const std::size_t body = again.find("\"1;1;16;24") + 10;
-    EXPECT_EQ(again.substr(body).find("#0;2;100;100;100#1;2;0;0;0---#"), 0u) << "the bands above left as they are";
+    changed.px[20 * 16 + 3] = 1;  // one pixel in the last band: that pixel alone, the bands above skipped
+    EXPECT_EQ(sixel.show(changed, G::Sixel),
+              "\x1b" "7\x1b[?80h\x1b[?8452h\x1b[1;1H\x1bP0;1;0q\"1;1;16;21#0;2;100;100;100#1;2;0;0;0---#1???C\x1b\\"
+              "\x1b[?8452l\x1b[?80l\x1b" "8");
+    // the same colours in another palette order are the same picture
+    term::Indexed reordered = changed;
+    std::swap(reordered.palette[0], reordered.palette[1]);
+    for (auto& px : reordered.px) px = static_cast<std::uint8_t>(1 - px);
+    EXPECT_EQ(sixel.show(reordered, G::Sixel), "");
 
     term::ShownImage kitty;
     const std::string k1 = kitty.show(picture(8, 8, 0), G::Kitty);
     EXPECT_EQ(count(k1, "a=d"), 0u);
     const std::string k2 = kitty.show(picture(8, 8, 1), G::Kitty);
     EXPECT_EQ(k2.find("\x1b" "7" + term::kitty_delete(term::kImageId) + "\x1b[1;1H\x1b_Ga=T"), 0u)
-        << "the old image goes before the new one";
+        << "the cell size unknown: the old image goes before the new whole one";
     EXPECT_TRUE(kitty.showing());
     EXPECT_EQ(kitty.leave(), term::kitty_delete(term::kImageId));
     EXPECT_FALSE(kitty.showing());
     EXPECT_EQ(sixel.leave(), "") << "sixel pixels go with their cells";
     EXPECT_NE(kitty.show(picture(8, 8, 1), G::Kitty), "") << "after leaving, shown again";
+}
+
+TEST(TermImageShown, KittyChangesArePicturesOfTheChangedRectangleOverTheOldOne) {
+    using G = TermGraphics;
+    term::ShownImage kitty;
+    // noise, as costly as a busy plot
+    term::Indexed p = picture(64, 48, 0);
+    std::uint32_t seed = 1;
+    for (auto& px : p.px) px = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 30 & 1);
+    p.px[20 * 64 + 13] = p.px[21 * 64 + 15] = 0;
+    const std::size_t whole = kitty.show(p, G::Kitty, 8, 16).size();
+    // a 3x2 rectangle from pixel (13, 20): cell row 2, column 2, offsets 5 and 4 within it
+    p.px[20 * 64 + 13] = p.px[21 * 64 + 15] = 1;
+    const std::string patch = kitty.show(p, G::Kitty, 8, 16);
+    EXPECT_EQ(patch.find("\x1b" "7\x1b[2;2H\x1b_Ga=T,f=100,q=2,C=1,i=2,X=5,Y=4,z=1,m=0;"), 0u) << patch;
+    EXPECT_EQ(count(patch, "a=d"), 0u) << "the old picture stays under it";
+    const std::size_t data = patch.find("m=0;") + 4, end = patch.find("\x1b\\");
+    const auto png = tests_base64_decode(patch.substr(data, end - data));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\0\3\0\0\0\2", 8)) << "3x2 pixels";
+    EXPECT_NE(png.find("tRNS"), std::string::npos) << "the unchanged pixels transparent";
+    EXPECT_LT(patch.size(), whole);
+
+    // pictures over it up to a limit; then the whole picture again, the others deleted
+    int patches = 1;
+    std::string s;
+    for (int i = 0; i < 200; ++i) {
+        p.px[static_cast<std::size_t>((i * 7) % (64 * 48))] ^= 1;
+        s = kitty.show(p, G::Kitty, 8, 16);
+        if (s.find(",i=1,") != std::string::npos) break;
+        ++patches;
+    }
+    ASSERT_NE(s.find("\x1b[1;1H\x1b_Ga=T,f=100,q=2,C=1,i=1,"), std::string::npos);
+    EXPECT_GT(patches, 2);
+    for (int id = 1; id <= patches + 2; ++id)
+        EXPECT_EQ(count(s, term::kitty_delete(id)), id <= patches + 1 ? 1u : 0u) << id;
+    EXPECT_EQ(count(kitty.leave(), "a=d"), 1u) << "only the whole picture is left";
 }
 
 TEST(TermDetection, QueriesAnswersAndTheTimeLimit) {

@@ -4,18 +4,21 @@
 
 namespace term {
 
-std::string png_bytes(const Indexed& p) {
+std::string png_bytes(const Indexed& p, int transparent) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(p.width);
     image.height = static_cast<png_uint_32>(p.height);
-    image.format = PNG_FORMAT_RGB_COLORMAP;
+    const bool alpha = transparent >= 0;
+    const std::size_t channels = alpha ? 4 : 3;
+    image.format = alpha ? PNG_FORMAT_RGBA_COLORMAP : PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = static_cast<png_uint_32>(p.palette.size());
-    std::vector<png_byte> colormap(3 * p.palette.size());
+    std::vector<png_byte> colormap(channels * p.palette.size());
     for (std::size_t i = 0; i < p.palette.size(); ++i) {
-        colormap[3 * i] = static_cast<png_byte>(p.palette[i] >> 16);
-        colormap[3 * i + 1] = static_cast<png_byte>(p.palette[i] >> 8);
-        colormap[3 * i + 2] = static_cast<png_byte>(p.palette[i]);
+        colormap[channels * i] = static_cast<png_byte>(p.palette[i] >> 16);
+        colormap[channels * i + 1] = static_cast<png_byte>(p.palette[i] >> 8);
+        colormap[channels * i + 2] = static_cast<png_byte>(p.palette[i]);
+        if (alpha) colormap[channels * i + 3] = static_cast<int>(i) == transparent ? 0 : 255;
     }
     png_alloc_size_t size = 0;
     std::string out;
@@ -28,15 +31,18 @@ std::string png_bytes(const Indexed& p) {
     return out;
 }
 
-std::string kitty_image(const Indexed& p, int id) {
-    const std::string data = base64(png_bytes(p));
+std::string kitty_image(const Indexed& p, int id, std::string_view keys, int transparent) {
+    const std::string data = base64(png_bytes(p, transparent));
     constexpr std::size_t kChunk = 4096;
     std::string out;
     for (std::size_t at = 0; at < data.size() || at == 0; at += kChunk) {
         const bool more = at + kChunk < data.size();
         out += "\x1b_G";
         // the keys go with the first chunk; q=2: no answers, C=1: the cursor stays
-        if (at == 0) out += "a=T,f=100,q=2,C=1,i=" + std::to_string(id) + ",";
+        if (at == 0) {
+            out += "a=T,f=100,q=2,C=1,i=" + std::to_string(id) + ",";
+            out += keys;
+        }
         out += more ? "m=1;" : "m=0;";
         out.append(data, at, kChunk);
         out += "\x1b\\";

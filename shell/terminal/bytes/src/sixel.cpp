@@ -19,7 +19,9 @@ void put_run(std::string& out, char c, int n) {
 
 }  // namespace
 
-std::string sixel_image(const Indexed& p, int y0, int y1) {
+std::string sixel_image(const Indexed& p, int y0, int y1) { return sixel_changes(p, y0, y1, nullptr); }
+
+std::string sixel_changes(const Indexed& p, int y0, int y1, const Indexed* before) {
     y0 = std::clamp(y0, 0, p.height);
     y1 = std::clamp(y1, y0, p.height);
     std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(p.width) + ";" + std::to_string(y1);
@@ -41,6 +43,7 @@ std::string sixel_image(const Indexed& p, int y0, int y1) {
         for (int k = std::max(0, y0 - band); k < 6 && band + k < y1; ++k) {
             for (int x = 0; x < p.width; ++x) {
                 const std::uint8_t c = p.at(x, band + k);
+                if (before != nullptr && before->palette[before->at(x, band + k)] == p.palette[c]) continue;
                 bits[c * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)] |=
                     static_cast<std::uint8_t>(1 << k);
                 used[c] = true;

@@ -10,7 +10,8 @@ TermGraphics PlotImages::mode(const TerminalReport& r, TermGraphics detected, in
 }
 
 std::string PlotImages::show(const Machine& m, TermGraphics mode, const TerminalReport& r, int rows, int cols) {
-    return shown_.show(plot_picture(m, scale(r, rows, cols)), mode);
+    const auto [cell_w, cell_h] = cell_size(r, rows, cols);
+    return shown_.show(plot_picture(m, scale(r, rows, cols)), mode, cell_w, cell_h);
 }
 
 int PlotImages::scale(const TerminalReport& r, int rows, int cols) const {
