@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,10 +27,6 @@
 #include "shell/write_failure.hpp"
 #include "terminal_signals.hpp"
 #include "tty.hpp"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -86,21 +80,6 @@ private:
     std::string stood_in_for_;  // the unknown terminal type that xterm-256color stood in for
 };
 
-// Said once the screen is given back, so that the line stays readable: the type that was not known.
-void tell_stand_in(std::string& name) {
-    if (name.empty()) return;
-    // in the user's character set
-    std::string ctype = "C";
-    if (const char* now = std::setlocale(LC_CTYPE, nullptr)) ctype = now;
-    std::setlocale(LC_CTYPE, "");
-    const std::string line =
-        format_message(tr("%s: TERM=%s is not known here; shown as xterm-256color\n"),
-                       {program_invocation_short_name, name});
-    std::setlocale(LC_CTYPE, ctype.c_str());
-    write_fully(2, line);
-    name.clear();
-}
-
 bool g_device_exists = false;
 // Why the last start failed, put into words by terminal_error(): in the user's language and
 // character set when it is told, which may not be those in force when it failed.
@@ -127,19 +106,7 @@ bool TerminalDevice::start() {
         g_error = {N_("TERM is not set, so the terminal type is not known"), "", std::nullopt};
         return false;
     }
-#if defined(__SANITIZE_ADDRESS__)
-    // For a type the terminfo database does not know, newterm keeps memory that nothing can give
-    // back; the program ends right after.
-    __lsan_disable();
-#endif
-    screen_ = ::newterm(opt_.term, io_.out, io_.keys);
-    if (screen_ == nullptr && term::xterm_like(name)) {
-        screen_ = ::newterm(term::kXtermFallback, io_.out, io_.keys);
-        if (screen_ != nullptr) stood_in_for_ = name;
-    }
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
+    screen_ = term::tty::new_screen(opt_.term, name, io_, stood_in_for_);
     if (screen_ == nullptr) {
         g_error = {N_("unknown terminal type '%s' (TERM)"), name, std::nullopt};
         return false;
@@ -183,7 +150,7 @@ TerminalDevice::~TerminalDevice() {
     }
     io_.close();
     if (signals_) signals::uninstall();
-    tell_stand_in(stood_in_for_);
+    term::tty::tell_stand_in(stood_in_for_);
     g_device_exists = false;
 }
 
@@ -356,14 +323,7 @@ Key TerminalDevice::wait_key(const Machine& m) {
 void TerminalDevice::pause(const Machine& m, double seconds) {
     present(m);
     if (!(seconds > 0)) return;
-    seconds = std::min(seconds, 1e6);
-    timespec ts{};
-    ts.tv_sec = static_cast<time_t>(seconds);
-    ts.tv_nsec = static_cast<long>((seconds - std::floor(seconds)) * 1e9);
-    signals::set_busy(true);
-    while (::nanosleep(&ts, &ts) == -1 && errno == EINTR && !signals::noted()) {
-    }
-    signals::set_busy(false);
+    signals::sleep(seconds);
     if (act_on_signal()) present(m);
 }
 
@@ -372,7 +332,7 @@ void TerminalDevice::exec(const Machine&, const std::string& path) {
     std::fflush(stdout);
     const std::string base = path.substr(path.find_last_of('/') + 1);
     char* const argv[] = {const_cast<char*>(base.c_str()), nullptr};
-    if (::access(path.c_str(), X_OK) == 0) tell_stand_in(stood_in_for_);
+    if (::access(path.c_str(), X_OK) == 0) term::tty::tell_stand_in(stood_in_for_);
     ::execv(path.c_str(), argv);
     // Not started: the terminal comes back with the next picture (the caller's error stop).
 }

@@ -41,6 +41,8 @@ bool take_stop();
 // be in the shell's modes and on its main screen. take_continued() clears it.
 bool continued();
 bool take_continued();
+// Sleeps `seconds` (at most a million), or until a signal is noted.
+void sleep(double seconds);
 // Stops the process as SIGTSTP would and returns once it is continued.
 void stop_process();
 

@@ -10,8 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#define NCURSES_NOMACROS
-#include <ncursesw/curses.h>
+#include "shell/messages.hpp"
+#include "shell/term_detect.hpp"
+#include "shell/write_failure.hpp"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace term::tty {
 
@@ -79,6 +84,36 @@ void Streams::close() {
 std::string term_name(const char* term) {
     if (term == nullptr) term = std::getenv("TERM");
     return term == nullptr ? "" : term;
+}
+
+SCREEN* new_screen(const char* term, const std::string& name, const Streams& io, std::string& stood_in) {
+#if defined(__SANITIZE_ADDRESS__)
+    // For a type the terminfo database does not know, newterm keeps memory that nothing can give
+    // back; the program ends right after.
+    __lsan_disable();
+#endif
+    SCREEN* screen = ::newterm(term, io.out, io.keys);
+    if (screen == nullptr && xterm_like(name)) {
+        screen = ::newterm(kXtermFallback, io.out, io.keys);
+        if (screen != nullptr) stood_in = name;
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+    return screen;
+}
+
+void tell_stand_in(std::string& stood_in) {
+    if (stood_in.empty()) return;
+    // in the user's character set
+    std::string ctype = "C";
+    if (const char* now = std::setlocale(LC_CTYPE, nullptr)) ctype = now;
+    std::setlocale(LC_CTYPE, "");
+    const std::string line = format_message(tr("%s: TERM=%s is not known here; shown as xterm-256color\n"),
+                                            {program_invocation_short_name, stood_in});
+    std::setlocale(LC_CTYPE, ctype.c_str());
+    write_fully(2, line);
+    stood_in.clear();
 }
 
 void program_modes(int tty) {

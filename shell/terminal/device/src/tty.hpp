@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#define NCURSES_NOMACROS
+#include <ncursesw/curses.h>
+
 namespace term::tty {
 
 // The screens are Cyrillic and box drawing: the character type is UTF-8 whatever the locale says.
@@ -27,6 +30,14 @@ struct Streams {
 
 // The terminal type named in messages: `term`, else $TERM, else "".
 std::string term_name(const char* term);
+
+// The curses screen for terminal type `term` (nullptr: $TERM, named `name`) on `io`; for a type the
+// terminfo database lacks whose name says it follows xterm, xterm-256color's, with `stood_in` set to
+// the name. nullptr where there is none.
+SCREEN* new_screen(const char* term, const std::string& name, const Streams& io, std::string& stood_in);
+// Once the screen is given back, one line on standard error for the type xterm-256color stood in for
+// (if any; then no more).
+void tell_stand_in(std::string& stood_in);
 
 // The curses screen's input modes: keys one at a time, no echo, no waiting inside curses (the waits
 // block in poll(), where a signal can wake them), and typed keys kept across a stop.
