@@ -10,8 +10,9 @@ TermGraphics PlotImages::mode(const TerminalReport& r, TermGraphics detected, in
 }
 
 std::string PlotImages::show(const Machine& m, TermGraphics mode, const TerminalReport& r, int rows, int cols) {
-    const auto [cell_w, cell_h] = cell_size(r, rows, cols);
-    return shown_.show(plot_picture(m, scale(r, rows, cols)), mode, cell_w, cell_h);
+    // pictures placed over the one shown only where the terminal said its cell size: a size worked
+    // out from the window's may be a pixel off
+    return shown_.show(plot_picture(m, scale(r, rows, cols)), mode, r.cell_w, r.cell_h);
 }
 
 int PlotImages::scale(const TerminalReport& r, int rows, int cols) const {
