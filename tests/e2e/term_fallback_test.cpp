@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "../support/program_run.hpp"
@@ -58,6 +59,7 @@ PtyOutput enter_on_exit(const std::string& term) {
 
 TEST(TerminalType, XtermLikeUnknownTypeRunsAsXtermAndSaysSoAfterTheSession) {
     for (const std::string term : {"xterm-kitty", "alacritty", "xterm-no-such-variant"}) {
+        if (std::system(("infocmp " + term + " > /dev/null 2>&1").c_str()) == 0) continue;  // known here
         const PtyOutput r = enter_on_exit(term);
         EXPECT_EQ(r.status, 53) << term << "\n" << r.out;
         const std::string note = "circuits: TERM=" + term + " is not known here; shown as xterm-256color\r\n";
