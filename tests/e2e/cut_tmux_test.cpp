@@ -65,3 +65,18 @@ TEST(TmuxCut, StatusLineInTheUsersLanguage) {
     p.start(std::string("LANG=ru_RU.UTF-8 TERM=tmux-256color ") + tmux_pane::quoted(LINES_BIN));
     EXPECT_TRUE(p.wait_row(20, "⌄ нужно 80x25, у терминала 60x20 ⌄")) << p.screen();
 }
+
+TEST(TmuxCut, EightyByTwentyFourKeepsThePlotsTitleAndLabels) {
+    REQUIRE_TMUX();
+    Pane p("cut-24", 80, 24);
+    p.start(std::string("TERM=tmux-256color ") + tmux_pane::quoted(LINES_BIN) + " --graphics=braille");
+    ASSERT_TRUE(p.wait_shows("Выход")) << p.screen();
+    for (int i = 0; i < 8; ++i) p.keys("Down");
+    p.keys("Enter");
+    ASSERT_TRUE(p.wait_shows("К о а к с и а л ь н ы й")) << p.screen();
+    const auto rows = p.text();
+    ASSERT_EQ(rows.size(), 24u);
+    EXPECT_NE(rows[0].find("К о а к с и а л ь н ы й"), std::string::npos) << "the title on the first row\n" << p.screen();
+    EXPECT_TRUE(rows[22].find(" D ") != std::string::npos || rows[23].find(" D ") != std::string::npos) << p.screen();
+    EXPECT_FALSE(any_marker(rows)) << "nothing cut\n" << p.screen();
+}
