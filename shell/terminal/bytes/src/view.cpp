@@ -69,8 +69,8 @@ Shown shown_of(const Machine& m, TermGraphics mode, int rows, int cols, std::str
         return s;
     }
     if (m.mode == Mode::Plot && rows < kRows && rows >= (kRows + 1) / 2) {
-        // the whole height in the rows there are; a cut at the sides takes one of them
-        for (int fit = rows; fit >= rows - 1; --fit) {
+        // the whole height in the rows there are; a cut at the sides takes one of them for the status
+        for (int fit = rows;; --fit) {
             s.frame = fitted_plot_frame(m, blocks, fit);
             s.view = View{fit, std::max(0, std::min(cols, kCols)), 0, 0, false};
             s.view.left = s.view.cols > 0 ? view_start(s.view.cols, kCols, cursor_column(m)) : 0;
@@ -80,8 +80,7 @@ Shown shown_of(const Machine& m, TermGraphics mode, int rows, int cols, std::str
                     const bool shown = c >= s.view.left && c < s.view.left + s.view.cols;
                     if (!shown && (g.ch != U' ' || (g.bg & 7) != 0)) s.view.cut = true;
                 }
-            if (!s.view.cut) return s;
-            if (fit == rows - 1) return s;
+            if (!s.view.cut || fit < rows) return s;
         }
     }
     s.frame = m.mode != Mode::Plot ? frame(m) : blocks ? blocks_frame(m) : frame(m);
