@@ -11,6 +11,8 @@
 
 namespace term::keymap {
 
+namespace {
+
 // Every cursor and editing key in both of the forms terminals send (CSI and SS3, and the numbered
 // forms of Home and End): the terminal type lists one, and a terminal in application keypad mode,
 // a multiplexer or a script may send the other.
@@ -35,6 +37,8 @@ constexpr struct {
 void define(const std::string& bytes, int code) {
     if (::key_defined(bytes.c_str()) == 0) ::define_key(bytes.c_str(), code);
 }
+
+}  // namespace
 
 void define_keys() {
     for (const auto& k : kBothForms) define(k.bytes, k.code);
