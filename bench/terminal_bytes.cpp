@@ -4,17 +4,20 @@
 // colour each change of colours costs two RGB triples.
 // And what one plot page costs in each way of showing it: the cable's cross-section of `lines`, from
 // the Enter that starts it until the program is quiet, on a terminal that answers like one with 8x16
-// pixel cells (counter plot_page_bytes).
+// pixel cells (counter plot_page_bytes). And an animated plot page: the harmonics drawn curve by curve
+// (BM_AnimatedPlotBytes).
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -133,6 +136,88 @@ void BM_PlotPageBytes(benchmark::State& state, const char* option, const char* c
     state.counters["plot_page_bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
 }
 
+// Everything until quiet for `quiet_ms`, as text.
+std::string read_quiet(int fd, int quiet_ms) {
+    std::string s;
+    char buf[8192];
+    pollfd p{fd, POLLIN, 0};
+    while (::poll(&p, 1, quiet_ms) > 0) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        s.append(buf, static_cast<std::size_t>(n));
+    }
+    return s;
+}
+
+// The pictures in `out`: each sixel string, each kitty image from its first chunk to its last.
+std::vector<std::size_t> pictures(const std::string& out) {
+    std::vector<std::size_t> sizes;
+    for (std::size_t at = 0; (at = out.find("\x1b", at)) != std::string::npos;) {
+        const bool sixel = out.compare(at, 2, "\x1bP") == 0, kitty = out.compare(at, 6, "\x1b_Ga=T") == 0;
+        if (!sixel && !kitty) {
+            ++at;
+            continue;
+        }
+        std::size_t end = out.find("\x1b\\", at);
+        if (kitty)
+            while (end != std::string::npos && out.rfind("m=1;", end) > out.rfind("\x1b_G", end) &&
+                   out.rfind("m=1;", end) != std::string::npos)
+                end = out.find("\x1b\\", end + 2);
+        if (end == std::string::npos) break;
+        sizes.push_back(end + 2 - at);
+        at = end + 2;
+    }
+    return sizes;
+}
+
+// The harmonics page of `circuits` (menu line 1), drawn curve by curve with a pause of 2 s after each
+// (so a run takes about 12 s): what the page costs in all (page_bytes), the number of pictures sent
+// (frames) and their mean (bytes_per_frame), and the final picture sent whole, as after a resize
+// (final_picture_bytes); page_to_final is the ratio of the two.
+void BM_AnimatedPlotBytes(benchmark::State& state, const char* option) {
+    const std::string bin = sibling("circuits");
+    if (::access(bin.c_str(), X_OK) != 0) {
+        state.SkipWithError(("no program at " + bin).c_str());
+        return;
+    }
+    std::size_t page = 0, frames = 0, final_picture = 0;
+    for (auto _ : state) {
+        int master = -1;
+        const pid_t pid = start(bin, "xterm-256color", nullptr, option, master);
+        if (pid < 0) {
+            state.SkipWithError("forkpty failed");
+            return;
+        }
+        answer_and_drain(master, 300);
+        std::string keys = "\x1bOB\r";
+        // a constant and three harmonics, the values from 0 to -1 (-1 ends them), no table, the plot
+        for (const char* a : {"1", "2", "90", "1", "0", "0.5", "-30", "-1", "0", "1"}) keys += std::string(a) + "\r";
+        for (char c : keys) {
+            if (::write(master, &c, 1) != 1) break;
+            if (c == '\r') drain(master, 100);
+        }
+        drain(master, 300);
+        if (::write(master, "4\r", 2) != 2) break;  // Ymax
+        const std::string out = read_quiet(master, 3000);
+        page += out.size();
+        frames += pictures(out).size();
+        winsize ws{25, 81, 0, 0};
+        ::ioctl(master, TIOCSWINSZ, &ws);
+        const std::vector<std::size_t> again = pictures(read_quiet(master, 500));
+        if (!again.empty()) final_picture += again.back();
+        ::kill(pid, SIGTERM);
+        drain(master, 100);
+        ::waitpid(pid, nullptr, 0);
+        ::close(master);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["page_bytes"] = static_cast<double>(page) / n;
+    state.counters["frames"] = static_cast<double>(frames) / n;
+    state.counters["bytes_per_frame"] = frames ? static_cast<double>(page) / static_cast<double>(frames) : 0.0;
+    state.counters["final_picture_bytes"] = static_cast<double>(final_picture) / n;
+    state.counters["page_to_final"] = final_picture ? static_cast<double>(page) / static_cast<double>(final_picture) : 0.0;
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_TerminalBytesPerDown, xterm_256color, "xterm-256color", nullptr)->Iterations(34);
@@ -147,3 +232,6 @@ BENCHMARK_CAPTURE(BM_PlotPageBytes, sixel, "--graphics=sixel", nullptr)->Iterati
 BENCHMARK_CAPTURE(BM_PlotPageBytes, kitty, "--graphics=kitty", nullptr)->Iterations(1);
 BENCHMARK_CAPTURE(BM_PlotPageBytes, braille_truecolor, "--graphics=braille", "truecolor")->Iterations(1);
 BENCHMARK_CAPTURE(BM_PlotPageBytes, blocks_truecolor, "--graphics=blocks", "truecolor")->Iterations(1);
+// the harmonics drawn curve by curve: only what changed goes out
+BENCHMARK_CAPTURE(BM_AnimatedPlotBytes, sixel, "--graphics=sixel")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_AnimatedPlotBytes, kitty, "--graphics=kitty")->Iterations(1)->Unit(benchmark::kSecond);

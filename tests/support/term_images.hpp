@@ -124,24 +124,39 @@ inline std::string unbase64(std::string_view s) {
     return out;
 }
 
-inline Image decode_png(const std::string& bytes) {
+// A PNG as RGB; `opaque` (if given) says for each pixel whether it has any alpha.
+inline Image decode_png(const std::string& bytes, std::vector<bool>* opaque = nullptr) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     Image img = blank(0, 0);
     if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return img;
-    png.format = PNG_FORMAT_RGB;
-    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) {
+    png.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(png));
+    if (png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
         img.width = static_cast<int>(png.width);
         img.height = static_cast<int>(png.height);
-        img.rgb = std::move(rgb);
+        img.rgb.clear();
+        if (opaque != nullptr) opaque->clear();
+        for (std::size_t i = 0; i < rgba.size(); i += 4) {
+            img.rgb.insert(img.rgb.end(), rgba.begin() + static_cast<std::ptrdiff_t>(i),
+                           rgba.begin() + static_cast<std::ptrdiff_t>(i + 3));
+            if (opaque != nullptr) opaque->push_back(rgba[i + 3] != 0);
+        }
     }
     return img;
 }
 
+// The number of key `k` ("X=") in kitty's keys, 0 where it is not there.
+inline int kitty_key(std::string_view keys, std::string_view k) {
+    for (std::size_t at = keys.find(k); at != std::string_view::npos; at = keys.find(k, at + 1))
+        if (at == 0 || keys[at - 1] == ',') return std::atoi(std::string(keys.substr(at + k.size())).c_str());
+    return 0;
+}
+
 // What a terminal of `cell_w` x `cell_h` pixel cells shows of the images in `out`: sixel strings
-// placed at the cursor of the last "ESC [ row ; col H" before them, kitty images (a=T, PNG) at theirs,
-// a kitty delete clearing the picture. `images` counts the images met, `bad` those not understood.
+// placed at the cursor of the last "ESC [ row ; col H" before them, kitty images (a=T, PNG) at theirs
+// (and their X and Y offsets), over what is there where they are transparent, a kitty delete clearing
+// the picture. `images` counts the images met, `bad` those not understood.
 struct Screen {
     Image picture;
     int images = 0, bad = 0, kitty = 0, sixel = 0;
@@ -183,17 +198,20 @@ inline Screen replay(std::string_view out, int cell_w, int cell_h, int w, int h)
                 } else if (keys.find("a=T") != std::string_view::npos || !kitty_data.empty() || keys.find("m=") == 0) {
                     if (keys.find("a=T") != std::string_view::npos) {
                         kitty_data.clear();
-                        kitty_x = (col - 1) * cell_w;
-                        kitty_y = (row - 1) * cell_h;
+                        kitty_x = (col - 1) * cell_w + kitty_key(keys, "X=");
+                        kitty_y = (row - 1) * cell_h + kitty_key(keys, "Y=");
                     }
                     kitty_data += data;
                     if (keys.find("m=0") != std::string_view::npos) {
                         ++scr.images;
                         ++scr.kitty;
-                        const Image img = decode_png(unbase64(kitty_data));
+                        std::vector<bool> opaque;
+                        const Image img = decode_png(unbase64(kitty_data), &opaque);
                         if (img.width == 0) ++scr.bad;
                         for (int y = 0; y < img.height; ++y)
-                            for (int x = 0; x < img.width; ++x) put(scr.picture, kitty_x + x, kitty_y + y, img.at(x, y));
+                            for (int x = 0; x < img.width; ++x)
+                                if (opaque[static_cast<std::size_t>(y * img.width + x)])
+                                    put(scr.picture, kitty_x + x, kitty_y + y, img.at(x, y));
                         kitty_data.clear();
                     }
                 }

@@ -289,3 +289,84 @@ TEST(TermView, CutEdgesAreMarkedAndTheStatusSaysTheSizeNeeded) {
     EXPECT_EQ(term::view_glyph(right, f, 25, 40, 0, 0), (Glyph{U'‹', 0, 7}));
     EXPECT_EQ(term::view_glyph(right, f, 25, 40, 0, 39).ch, U' ') << "the right edge is the screen's";
 }
+
+TEST(TermView, PlotOnFewerRowsKeepsItsTitleAndItsLabels) {
+    const auto row_text = [](const term::Frame& f, int r) {
+        std::u32string s;
+        for (int c = 0; c < kCols; ++c) s += f[static_cast<std::size_t>(r * kCols + c)].ch;
+        return s;
+    };
+    // the harmonics have empty rows: at 24 rows the lowest one goes, everything else as at 25
+    const Machine m = harmonics_like();
+    const term::Frame whole = term::frame(m);
+    for (const bool blocks : {false, true}) {
+        const term::Frame all = blocks ? term::blocks_frame(m) : whole;
+        const term::Shown s = term::shown_of(m, blocks ? TermGraphics::Blocks : TermGraphics::Braille, 24, 80);
+        EXPECT_FALSE(s.view.cut);
+        EXPECT_EQ(s.view.rows, 24);
+        EXPECT_EQ(s.view.top, 0);
+        int empty = -1;  // the lowest row with nothing in it
+        for (int r = kRows - 1; r >= 0 && empty < 0; --r)
+            if (row_text(whole, r) == std::u32string(kCols, U' ')) empty = r;
+        ASSERT_GE(empty, 0);
+        for (int r = 0; r < 24; ++r) EXPECT_EQ(row_text(s.frame, r), row_text(all, r < empty ? r : r + 1)) << r;
+    }
+
+    // no empty row: scaled into the rows there are, the title on the first and the label on the last
+    Machine full = harmonics_like();
+    for (int y = 0; y < kPlotH; ++y) full.plot.at(2, y) = 1;
+    const term::Frame scaled = term::fitted_plot_frame(full, false, 24);
+    EXPECT_NE(row_text(scaled, 0).find(U"Г р а ф и к и"), std::u32string::npos);
+    EXPECT_EQ(row_text(scaled, 23).substr(2, 1), U"Y");
+    for (int r = 0; r < 24; ++r) EXPECT_NE(scaled[static_cast<std::size_t>(r * kCols)].ch, U' ') << "the line, row " << r;
+    EXPECT_EQ(row_text(scaled, 24), std::u32string(kCols, U' ')) << "below the rows there are";
+    EXPECT_EQ(term::fitted_plot_frame(full, false, 25), term::frame(full));
+
+    // a plot cut at the sides gives a row to the status line, in the words it is given
+    const term::Shown narrow = term::shown_of(full, TermGraphics::Braille, 24, 60, "нужно %s, у терминала %s");
+    EXPECT_TRUE(narrow.view.cut);
+    EXPECT_EQ(narrow.view.rows, 23);
+    EXPECT_EQ(narrow.frame, term::fitted_plot_frame(full, false, 23));
+    std::u32string status;
+    for (int x = 0; x < 40; ++x) status += narrow.at(23, x).ch;
+    EXPECT_EQ(status, U"⌄ нужно 80x25, у терминала 60x24 ⌄⌄⌄⌄⌄⌄⌄");
+    // the text screen still shows the rows ending with the cursor's
+    Machine text;
+    text.cell(1, 1).ch = U'x';
+    text.row = 25;
+    const term::View tv = term::shown_of(text, TermGraphics::Braille, 24, 80).view;
+    EXPECT_TRUE(tv.cut);
+    EXPECT_EQ(tv.top, 2);
+}
+
+TEST(TermImageShown, APlotDrawnCurveByCurveCostsLittleMoreThanItsLastPicture) {
+    // the harmonics page as it is drawn: the frame and the labels, then five curves with a pause after
+    // each, every step shown
+    Machine m = harmonics_like();
+    for (int x = 60; x <= 300; ++x)
+        for (int y = 11; y < 180; ++y)
+            if (y != 95) m.plot.at(x, y) = 0;
+    std::vector<Machine> steps{m};
+    for (int c = 1; c <= 5; ++c) {
+        for (int x = 60; x <= 300; ++x) {
+            const int y = 95 - static_cast<int>(std::lround(80 * std::sin((x - 60) / (20.0 * c) + c)));
+            m.plot.at(x, y) = static_cast<std::uint8_t>(c == 5 ? 3 : 1);
+        }
+        steps.push_back(m);
+    }
+    for (const TermGraphics mode : {TermGraphics::Sixel, TermGraphics::Kitty}) {
+        term::ShownImage shown;
+        std::string all;
+        for (const Machine& s : steps) all += shown.show(term::plot_picture(s, 2), mode, 8, 16);
+        const std::size_t total = all.size();
+        term::ShownImage alone;
+        const std::size_t last = alone.show(term::plot_picture(m, 2), mode, 8, 16).size();
+        EXPECT_LE(static_cast<double>(total), 1.5 * static_cast<double>(last))
+            << (mode == TermGraphics::Sixel ? "sixel " : "kitty ") << total << " bytes for a picture of " << last;
+        // and the terminal shows the last picture (sixel's percent colours one level off at most)
+        const auto replayed = replay(all, 640, 400);
+        EXPECT_EQ(replayed.bad, 0);
+        EXPECT_LE(term_images::max_channel_difference(replayed.picture, expected(m, 2)), mode == TermGraphics::Sixel ? 1 : 0)
+            << (mode == TermGraphics::Sixel ? "sixel" : "kitty");
+    }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -11,10 +12,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "shell/term_colours.hpp"
+#include "shell/term_view.hpp"
 #include "shell/terminal.hpp"
 
 using term::Glyph;
@@ -274,29 +278,74 @@ Machine menu_like(int highlighted) {
 }  // namespace
 
 TEST(TerminalDevice, KeysOfTheTerminal) {
-    Pty pty;
-    auto dev = make_terminal_device(pty.options());
-    ASSERT_NE(dev, nullptr);
-    const Machine m;
     struct Case {
         std::string_view bytes;
         Key key;
     };
+    // Both forms of every cursor and editing key, whichever form the terminal type lists: SS3 for
+    // xterm in application keypad mode, CSI and the numbered Home/End for the Linux console.
     const Case cases[] = {
-        {"\x1bOA", keys::Up},         {"\x1bOB", keys::Down},       {"\x1bOD", keys::Left},
-        {"\x1bOC", keys::Right},      {"\x1bOH", keys::Home},       {"\x1bOF", keys::End},
-        {"\x1b[5~", keys::PgUp},      {"\x1b[6~", keys::PgDn},      {"\x1b[2~", keys::Insert},
-        {"\x1b[3~", keys::Delete},    {"\x1bOP", keys::F(1)},       {"\x1b[15~", keys::F(5)},
-        {"\x1b[21~", keys::F(10)},    {"\x1b[23~", keys::F(11)},    {"\x1b[24~", keys::F(12)},
-        {"\x1b[1;5A", keys::Up},      {"\x1b[1;2D", keys::Left},    {"\x1b[1;2B", keys::Down},
-        {"\x1b[1;3C", keys::Right},   {"\x1b[5;5~", keys::PgUp},    {"\r", keys::Enter},
+        {"\x1bOA", keys::Up},         {"\x1b[A", keys::Up},         {"\x1bOB", keys::Down},
+        {"\x1b[B", keys::Down},       {"\x1bOD", keys::Left},       {"\x1b[D", keys::Left},
+        {"\x1bOC", keys::Right},      {"\x1b[C", keys::Right},      {"\x1bOH", keys::Home},
+        {"\x1b[H", keys::Home},       {"\x1b[1~", keys::Home},      {"\x1b[7~", keys::Home},
+        {"\x1bOF", keys::End},        {"\x1b[F", keys::End},        {"\x1b[4~", keys::End},
+        {"\x1b[8~", keys::End},       {"\x1b[5~", keys::PgUp},      {"\x1b[6~", keys::PgDn},
+        {"\x1b[2~", keys::Insert},    {"\x1b[3~", keys::Delete},    {"\x1bOP", keys::F(1)},
+        {"\x1b[11~", keys::F(1)},     {"\x1bOS", keys::F(4)},       {"\x1b[14~", keys::F(4)},
+        {"\x1b[15~", keys::F(5)},     {"\x1b[21~", keys::F(10)},    {"\x1b[23~", keys::F(11)},
+        {"\x1b[24~", keys::F(12)},    {"\x1b[1;5A", keys::Up},      {"\x1b[1;2D", keys::Left},
+        {"\x1b[1;2B", keys::Down},    {"\x1b[1;3C", keys::Right},   {"\x1b[1;5H", keys::Home},
+        {"\x1b[3;5~", keys::Delete},  {"\r", keys::Enter},
         {"\n", keys::Enter},          {"\x7f", keys::Backspace},    {"\x08", keys::Backspace},
         {"\x1b", keys::Esc},          {"Ж", Key::chr(U'Ж')},        {"a", Key::chr(U'a')},
         {"\t", keys::Tab},            {"╬", Key::chr(U'╬')},
     };
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        pty.type(cases[i].bytes);
-        EXPECT_EQ(dev->wait_key(m), cases[i].key) << "case " << i;
+    for (const char* type : {"xterm-256color", "linux"}) {
+        Pty pty;
+        TerminalOptions o = pty.options();
+        o.term = type;
+        auto dev = make_terminal_device(o);
+        ASSERT_NE(dev, nullptr) << type;
+        const Machine m;
+        for (const Case& c : cases) {
+            pty.type(c.bytes);
+            EXPECT_EQ(dev->wait_key(m), c.key) << type << ": case " << (&c - cases);
+        }
+    }
+}
+
+TEST(TerminalDevice, ShiftCtrlOrAltWithPgUpLooksBackThroughTheHistory) {
+    Machine m;
+    for (int i = 1; i <= 60; ++i) {
+        History::Row row;
+        const std::string text = "line " + std::to_string(i);
+        for (std::size_t c = 0; c < text.size(); ++c) row.cells[c].ch = static_cast<char32_t>(text[c]);
+        m.history.push(row);
+    }
+    // Shift as the terminal type lists it; Ctrl and Alt as xterm sends them (it keeps Shift for its
+    // own scrollback)
+    for (const char* term : {"xterm-256color", "linux"}) {
+        for (const char mod : {'2', '5', '3'}) {
+            const std::string back = std::string("\x1b[5;") + mod + "~", forward = std::string("\x1b[6;") + mod + "~";
+            Pty pty;
+            TerminalOptions o = pty.options();
+            o.term = term;
+            o.graphics = TermGraphics::Braille;  // no answers to wait for at the end
+            auto dev = make_terminal_device(o);
+            ASSERT_NE(dev, nullptr);
+            dev->show(m);
+            pty.output();
+            pty.type(back + back + forward + "x");
+            EXPECT_EQ(dev->wait_key(m), Key::chr(U'x'));
+            const std::string out = pty.output();
+            const std::string what = std::string(term) + " modifier " + mod;
+            // the corner says how far back, curses writing only the digits that change
+            const std::size_t one = out.find("[-24]"), two = out.find("48", one), again = out.find("24", two);
+            EXPECT_NE(one, std::string::npos) << what << ": a page back";
+            EXPECT_NE(two, std::string::npos) << what << ": two pages back";
+            EXPECT_NE(again, std::string::npos) << what << ": one forward";
+        }
     }
 }
 
@@ -495,5 +544,49 @@ TEST(TerminalRestore, EverySignalAndCrashRestoresTheTerminal) {
         EXPECT_EQ(e.code, k.code) << k.name;
         EXPECT_NE(e.after.find(kLeaveAltScreen), std::string::npos) << k.name;
         EXPECT_TRUE(pty.modes_restored()) << k.name;
+    }
+}
+
+TEST(TerminalRestore, FaultInTheMiddleOfASixelImageEndsItAndItsModes) {
+    for (const int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+        Pty pty;
+        // cells of 16x32 pixels: the plot at scale 4, megabytes of sixels that the terminal (which
+        // does not read) holds up
+        const winsize ws{25, 80, 80 * 16, 25 * 32};
+        ::ioctl(pty.master, TIOCSWINSZ, &ws);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const rlimit no_core{0, 0};
+            ::setrlimit(RLIMIT_CORE, &no_core);
+            TerminalOptions o = pty.options(true);
+            o.graphics = TermGraphics::Sixel;
+            auto dev = make_terminal_device(o);
+            if (!dev) ::_exit(90);
+            Machine m;
+            m.mode = Mode::Plot;
+            for (int y = 0; y < kPlotH; ++y)
+                for (int x = 0; x < kPlotW; ++x) m.plot.at(x, y) = static_cast<std::uint8_t>((x ^ y) & 3);
+            dev->show(m);
+            ::_exit(91);
+        }
+        std::string out = pty.output_until("\x1b[c");
+        pty.type("\x1b[?62;4c");  // a sixel terminal, answering at once
+        out += pty.output_until("\x1bP");
+        ASSERT_NE(out.find("\x1bP"), std::string::npos) << "the image begun";
+        std::this_thread::sleep_for(100ms);  // the image's write held up
+        ::kill(pid, sig);
+        out += pty.output(300ms);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        out += pty.output(50ms);
+        const std::string what = ::strsignal(sig);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << what << ": " << status;
+        // the first string terminator after the image's start is the reset's, the sixel modes next
+        const std::size_t st = out.find("\x1b\\", out.find("\x1bP"));
+        ASSERT_NE(st, std::string::npos) << what;
+        EXPECT_EQ(out.compare(st, 16, "\x1b\\\x1b[?8452l\x1b[?80l"), 0) << what << ": " << out.substr(st, 40);
+        EXPECT_NE(out.find(kLeaveAltScreen, st), std::string::npos) << what;
+        EXPECT_NE(out.find("\x1b[?1l", st), std::string::npos) << what << ": the keypad";
+        EXPECT_TRUE(pty.modes_restored()) << what;
     }
 }

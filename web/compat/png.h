@@ -13,6 +13,8 @@ using png_alloc_size_t = std::size_t;
 #define PNG_IMAGE_VERSION 1
 #define PNG_FORMAT_RGB 1
 #define PNG_FORMAT_RGB_COLORMAP 2
+// a palette with see-through entries: not written here (only the terminal's images use it)
+#define PNG_FORMAT_RGBA_COLORMAP 3
 
 struct png_image {
     png_uint_32 version = 0;

@@ -118,7 +118,8 @@ constexpr const char* kHelpBody[] = {
        "                   deletes, Esc clears the line; what is not a number reads\n"
        "                   as 0\n"
        "  in a plot        any key, or the answer 0 where a scale is asked for\n"
-       "  Shift-PgUp, Shift-PgDn, mouse wheel\n"
+       "  Shift-PgUp, Shift-PgDn, mouse wheel; in a terminal also Ctrl-PgUp,\n"
+       "  Ctrl-PgDn, Alt-PgUp, Alt-PgDn (xterm keeps Shift-PgUp for its own)\n"
        "                   look back at the rows that scrolled off the screen; any\n"
        "                   other key returns to the screen and counts as usual\n"
        "  Ctrl-C           end the program\n"),

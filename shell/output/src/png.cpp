@@ -24,22 +24,25 @@ std::string write_to_memory(png_image& image, const void* px, const void* colorm
 }  // namespace
 
 std::string encode_png(int width, int height, const std::vector<std::uint32_t>& palette,
-                       const std::vector<std::uint8_t>& px) {
+                       const std::vector<std::uint8_t>& px, int transparent) {
     if (palette.empty() || palette.size() > 256 ||
         px.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         return "";
-    std::vector<png_byte> colormap(3 * palette.size());
+    const bool alpha = transparent >= 0;
+    const std::size_t channels = alpha ? 4 : 3;
+    std::vector<png_byte> colormap(channels * palette.size());
     for (std::size_t i = 0; i < palette.size(); ++i) {
-        colormap[3 * i] = static_cast<png_byte>(palette[i] >> 16);
-        colormap[3 * i + 1] = static_cast<png_byte>(palette[i] >> 8);
-        colormap[3 * i + 2] = static_cast<png_byte>(palette[i]);
+        colormap[channels * i] = static_cast<png_byte>(palette[i] >> 16);
+        colormap[channels * i + 1] = static_cast<png_byte>(palette[i] >> 8);
+        colormap[channels * i + 2] = static_cast<png_byte>(palette[i]);
+        if (alpha) colormap[channels * i + 3] = static_cast<int>(i) == transparent ? 0 : 255;
     }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     // the bit depth follows the number of entries: 1, 2, 4 or 8
-    image.format = PNG_FORMAT_RGB_COLORMAP;
+    image.format = alpha ? PNG_FORMAT_RGBA_COLORMAP : PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = static_cast<png_uint_32>(palette.size());
     return write_to_memory(image, px.data(), colormap.data());
 }

@@ -12,9 +12,9 @@
 #include "shell/screen.hpp"
 
 // The PNG of a picture of palette indices (row by row from the top, at most 256 entries, each RGB);
-// "" if it cannot be made.
+// "" if it cannot be made. Entry `transparent` (if any) is see-through: a patch laid over a picture.
 std::string encode_png(int width, int height, const std::vector<std::uint32_t>& palette,
-                       const std::vector<std::uint8_t>& px);
+                       const std::vector<std::uint8_t>& px, int transparent = -1);
 // The PNG of an RGB picture: as a palette where it has at most 256 colours, as RGB otherwise.
 std::string encode_png(const Image& image);
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <ctime>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -205,6 +207,17 @@ bool take_continued() {
     if (!g_continued) return false;
     g_continued = 0;
     return true;
+}
+
+void sleep(double seconds) {
+    seconds = std::min(seconds, 1e6);
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(seconds);
+    ts.tv_nsec = static_cast<long>((seconds - std::floor(seconds)) * 1e9);
+    const bool was = set_busy(true);
+    while (::nanosleep(&ts, &ts) == -1 && errno == EINTR && !noted()) {
+    }
+    set_busy(was);
 }
 
 void stop_process() { stop_here(); }

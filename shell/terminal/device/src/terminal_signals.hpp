@@ -13,7 +13,8 @@ namespace term::signals {
 
 // The terminal to restore: the modes of `tty` now (before curses), and `out`, where the reset bytes go.
 void save_modes(int tty, int out);
-// The bytes that leave curses' screen: attributes off, cursor on, keypad off, the main screen.
+// The bytes that leave curses' screen: any string the signal cut short ended, the modes the
+// program set undone (attributes, cursor, keypad, mouse, sixel display), the main screen.
 void set_reset(std::string_view bytes);
 // Curses has the terminal, so that a signal must restore it first.
 void set_active(bool on);
@@ -40,6 +41,8 @@ bool take_stop();
 // be in the shell's modes and on its main screen. take_continued() clears it.
 bool continued();
 bool take_continued();
+// Sleeps `seconds` (at most a million), or until a signal is noted.
+void sleep(double seconds);
 // Stops the process as SIGTSTP would and returns once it is continued.
 void stop_process();
 

@@ -1,5 +1,5 @@
-// The terminal's picture of the machine as character cells, and how a cell's colours reach a
-// terminal: pure, no curses, shared by the device and the tests.
+// The terminal's picture of the machine as character cells: text, braille dots or half blocks. Pure,
+// no curses, shared by the device and the tests.
 #pragma once
 
 #include <array>
@@ -27,22 +27,18 @@ using Frame = std::array<Glyph, kRows * kCols>;
 // blank beside it.
 Frame frame(const Machine& m);
 
-// How a glyph's colours reach a terminal with `colours` colours: ANSI numbers (256: the xterm colours
-// nearest to the window's, which are the same in every terminal), bold standing in for
-// the bright foregrounds where there are only 8. Where there are none, bold for the bright
-// foregrounds and reverse video for the cyan, red, brown and grey backgrounds: the highlight of the
-// menu and of the selection lists (cyan among magenta) and every second row of the tables (red among
-// blue, cyan among green) stay apart.
-struct Look {
-    int fg = 7, bg = 0;
-    bool bold = false, blink = false, reverse = false;
-    bool operator==(const Look&) const = default;
-};
-Look look(const Glyph& g, int colours);
-
-// The first machine row (or column), from 0, that a terminal of `shown` rows shows of `total` rows,
-// keeping the cursor's row `cursor` (from 1) on the screen: the top while the cursor fits there, else
-// the rows that end with the cursor's row.
-int view_start(int shown, int total, int cursor);
+// The plot as half blocks: each cell shows two squares of 4x4 pixels (upper and lower half), each in
+// the most frequent drawing colour of its pixels, or the background; the 40-column text grid as
+// characters, as in the braille frame. In `rows` rows as braille_frame.
+Frame blocks_frame(const Machine& m, int rows = kRows);
+// The braille frame of a plot page in its first `rows` rows (the rest the plot's background): the
+// pixels in bands of 200 / (4 * rows) rows for each row of dots.
+Frame braille_frame(const Machine& m, int rows);
+// The plot page in a terminal of `rows` < 25 rows, braille or blocks (`blocks`) in the first `rows`
+// rows: rows without anything in them are left out, from the bottom; where there are not
+// enough of those, the picture is scaled into the rows there are.
+Frame fitted_plot_frame(const Machine& m, bool blocks, int rows);
+// Under an image: the plot's background in every cell.
+Frame blank_plot_frame(const Machine& m);
 
 }  // namespace term

@@ -1,9 +1,33 @@
+#include "shell/term_colours.hpp"
+
 #include <cstdio>
 #include <cstring>
 
-#include "shell/term_graphics.hpp"
-
 namespace term {
+
+Look look(const Glyph& g, int colours) {
+    Look l;
+    l.blink = (g.fg & 16) != 0;
+    const int fg = g.fg & 15;
+    if (colours >= 256) {
+        l.fg = xterm256(kTextRgb[static_cast<std::size_t>(fg)]);
+        l.bg = xterm256(kTextRgb[static_cast<std::size_t>(g.bg & 15)]);
+    } else if (colours >= 16) {
+        l.fg = ansi(fg);
+        l.bg = ansi(g.bg & 15);
+    } else if (colours >= 8) {
+        l.fg = ansi(fg & 7);
+        l.bold = (fg & 8) != 0;
+        l.bg = ansi(g.bg & 7);
+    } else {
+        // Blue, green and magenta stay plain: each stands beside one of the reversed ones.
+        constexpr bool kReverse[8] = {false, false, false, true, true, false, true, true};
+        l.fg = l.bg = -1;
+        l.bold = (fg & 8) != 0;
+        l.reverse = kReverse[g.bg & 7];
+    }
+    return l;
+}
 
 TermColours resolve_colours(TermColours wanted, const char* colorterm, bool terminfo_rgb, int terminal_colours) {
     if (wanted == TermColours::Auto) {

@@ -1,6 +1,7 @@
-#include <vector>
+#include "shell/term_detect.hpp"
 
-#include "shell/term_graphics.hpp"
+#include <algorithm>
+#include <vector>
 
 namespace term {
 
@@ -88,6 +89,18 @@ std::string ReplyReader::flush() {
     return s;
 }
 
+
+bool xterm_like(std::string_view term) {
+    static constexpr std::string_view kFamilies[] = {
+        "xterm", "kitty",   "alacritty", "foot",  "wezterm", "ghostty", "tmux",  "screen",
+        "rxvt",  "konsole", "gnome",     "vte",   "mintty",  "iterm",   "iterm2", "contour", "st",
+    };
+    const std::string_view family = term.substr(0, term.find('-'));
+    for (std::string_view f : kFamilies)
+        if (family == f) return true;
+    return false;
+}
+
 TermGraphics resolve_graphics(TermGraphics wanted, const TerminalReport& r, std::string_view term) {
     if (wanted != TermGraphics::Auto) return wanted;
     if (r.kitty) return TermGraphics::Kitty;
@@ -95,6 +108,46 @@ TermGraphics resolve_graphics(TermGraphics wanted, const TerminalReport& r, std:
     // the console's font has no braille
     if (is_linux_console(term)) return TermGraphics::Blocks;
     return TermGraphics::Braille;
+}
+
+Detection::Detection(TermGraphics wanted, std::string term)
+    : wanted_(wanted), term_(std::move(term)), graphics_(resolve_graphics(wanted_, {}, term_)) {}
+
+std::string Detection::start(Clock::time_point now, bool kitty_query) {
+    const bool images = wanted_ == TermGraphics::Auto || wanted_ == TermGraphics::Sixel ||
+                        wanted_ == TermGraphics::Kitty;
+    if (!images || is_linux_console(term_)) return "";
+    due_ = true;
+    end_ = now + kWait;
+    return detection_queries(wanted_ == TermGraphics::Auto && kitty_query);
+}
+
+std::string Detection::feed(std::string_view bytes, Clock::time_point now) {
+    std::string keys = replies_.feed(bytes);
+    settle(now);
+    return keys;
+}
+
+long long Detection::left_ms(Clock::time_point now) const {
+    if (!due_) return 0;
+    return std::max<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(end_ - now).count(), 0);
+}
+
+void Detection::tick(Clock::time_point now) { settle(now); }
+
+void Detection::stop() {
+    due_ = false;
+    graphics_ = resolve_graphics(wanted_, replies_.report(), term_);
+}
+
+// The answers decide when they are all in; after the time is up, the mode without them until they come.
+void Detection::settle(Clock::time_point now) {
+    const bool answered = replies_.report().done;
+    if ((due_ && (answered || now >= end_)) || (answered && !answered_)) {
+        due_ = false;
+        answered_ = answered;
+        graphics_ = resolve_graphics(wanted_, replies_.report(), term_);
+    }
 }
 
 }  // namespace term

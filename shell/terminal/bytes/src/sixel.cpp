@@ -1,40 +1,9 @@
+#include "shell/term_image.hpp"
+
 #include <algorithm>
 #include <cstdio>
 
-#include "shell/term_graphics.hpp"
-
 namespace term {
-
-Indexed plot_picture(const Machine& m, int scale) {
-    scale = std::clamp(scale, 1, 16);
-    // The renderer shows every plot pixel as a 2x2 square: its top-left pixel is the plot pixel.
-    const Image img = render(m);
-    Indexed p;
-    p.width = kPlotW * scale;
-    p.height = kPlotH * scale;
-    p.px.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height));
-    std::uint8_t row[kPlotW];
-    for (int py = 0; py < kPlotH; ++py) {
-        for (int px = 0; px < kPlotW; ++px) {
-            const std::uint32_t rgb = img.at(2 * px, 2 * py);
-            auto it = std::find(p.palette.begin(), p.palette.end(), rgb);
-            if (it == p.palette.end()) it = p.palette.insert(p.palette.end(), rgb);
-            row[px] = static_cast<std::uint8_t>(it - p.palette.begin());
-        }
-        for (int dy = 0; dy < scale; ++dy) {
-            auto out = p.px.begin() + static_cast<std::ptrdiff_t>(py * scale + dy) * p.width;
-            for (int px = 0; px < kPlotW; ++px) out = std::fill_n(out, scale, row[px]);
-        }
-    }
-    return p;
-}
-
-int image_scale(int cell_w, int cell_h, int rows, int cols) {
-    if (cell_w <= 0 || cell_h <= 0) return rows >= kRows && cols >= kCols ? 1 : 0;
-    // the plot page's cells, or as many as the terminal has
-    const int w = cell_w * std::min(cols, kCols), h = cell_h * std::min(rows, kRows);
-    return std::clamp(std::min(w / kPlotW, h / kPlotH), 0, 16);
-}
 
 namespace {
 
@@ -50,7 +19,9 @@ void put_run(std::string& out, char c, int n) {
 
 }  // namespace
 
-std::string sixel_image(const Indexed& p, int y0, int y1) {
+std::string sixel_image(const Indexed& p, int y0, int y1) { return sixel_changes(p, y0, y1, nullptr); }
+
+std::string sixel_changes(const Indexed& p, int y0, int y1, const Indexed* before) {
     y0 = std::clamp(y0, 0, p.height);
     y1 = std::clamp(y1, y0, p.height);
     std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(p.width) + ";" + std::to_string(y1);
@@ -72,6 +43,7 @@ std::string sixel_image(const Indexed& p, int y0, int y1) {
         for (int k = std::max(0, y0 - band); k < 6 && band + k < y1; ++k) {
             for (int x = 0; x < p.width; ++x) {
                 const std::uint8_t c = p.at(x, band + k);
+                if (before != nullptr && before->palette[before->at(x, band + k)] == p.palette[c]) continue;
                 bits[c * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)] |=
                     static_cast<std::uint8_t>(1 << k);
                 used[c] = true;

@@ -1,0 +1,181 @@
+// The terminal's pure parts between the encoders and the device: the image on the screen and what
+// changes it, the detection with its time limit, base64.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shell/term_detect.hpp"
+#include "shell/term_image.hpp"
+
+namespace {
+
+term::Indexed picture(int w, int h, std::uint8_t fill) {
+    term::Indexed p;
+    p.width = w;
+    p.height = h;
+    p.palette = {0xFFFFFF, 0x000000};
+    p.px.assign(static_cast<std::size_t>(w * h), fill);
+    return p;
+}
+
+std::string tests_base64_decode(std::string_view in) {
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::uint32_t v = 0;
+    int bits = 0;
+    for (char c : in) {
+        const std::size_t d = alphabet.find(c);
+        if (d == std::string::npos) break;
+        v = v << 6 | static_cast<std::uint32_t>(d);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>(v >> bits & 255);
+        }
+    }
+    return out;
+}
+
+std::size_t count(const std::string& s, std::string_view what) {
+    std::size_t n = 0;
+    for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(TermImageShown, SamePictureCostsNothingAChangeOnlyWhatChanged) {
+    using G = TermGraphics;
+    term::ShownImage sixel;
+    const std::string first = sixel.show(picture(16, 24, 0), G::Sixel);
+    EXPECT_EQ(first.rfind("\x1b" "7\x1b[?80h\x1b[?8452h\x1b[1;1H\x1bP", 0), 0u) << "cursor saved, modes, top-left";
+    EXPECT_EQ(first.substr(first.size() - 18), "\x1b\\\x1b[?8452l\x1b[?80l\x1b" "8");
+    EXPECT_EQ(count(first, "-"), 3u) << "four bands of six rows";
+    EXPECT_EQ(sixel.show(picture(16, 24, 0), G::Sixel), "") << "unchanged";
+    term::Indexed changed = picture(16, 24, 0);
+    changed.px[20 * 16 + 3] = 1;  // one pixel in the last band: that pixel alone, the bands above skipped
+    EXPECT_EQ(sixel.show(changed, G::Sixel),
+              "\x1b" "7\x1b[?80h\x1b[?8452h\x1b[1;1H\x1bP0;1;0q\"1;1;16;21#0;2;100;100;100#1;2;0;0;0---#1???C\x1b\\"
+              "\x1b[?8452l\x1b[?80l\x1b" "8");
+    // the same colours in another palette order are the same picture
+    term::Indexed reordered = changed;
+    std::swap(reordered.palette[0], reordered.palette[1]);
+    for (auto& px : reordered.px) px = static_cast<std::uint8_t>(1 - px);
+    EXPECT_EQ(sixel.show(reordered, G::Sixel), "");
+
+    term::ShownImage kitty;
+    const std::string k1 = kitty.show(picture(8, 8, 0), G::Kitty);
+    EXPECT_EQ(count(k1, "a=d"), 0u);
+    const std::string k2 = kitty.show(picture(8, 8, 1), G::Kitty);
+    EXPECT_EQ(k2.find("\x1b" "7" + term::kitty_delete(term::kImageId) + "\x1b[1;1H\x1b_Ga=T"), 0u)
+        << "the cell size unknown: the old image goes before the new whole one";
+    EXPECT_TRUE(kitty.showing());
+    EXPECT_EQ(kitty.leave(), term::kitty_delete(term::kImageId));
+    EXPECT_FALSE(kitty.showing());
+    EXPECT_EQ(sixel.leave(), "") << "sixel pixels go with their cells";
+    EXPECT_NE(kitty.show(picture(8, 8, 1), G::Kitty), "") << "after leaving, shown again";
+}
+
+TEST(TermImageShown, KittyChangesArePicturesOfTheChangedRectangleOverTheOldOne) {
+    using G = TermGraphics;
+    term::ShownImage kitty;
+    // noise, as costly as a busy plot
+    term::Indexed p = picture(64, 48, 0);
+    std::uint32_t seed = 1;
+    for (auto& px : p.px) px = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 30 & 1);
+    p.px[20 * 64 + 13] = p.px[21 * 64 + 15] = 0;
+    const std::size_t whole = kitty.show(p, G::Kitty, 8, 16).size();
+    // a 3x2 rectangle from pixel (13, 20): cell row 2, column 2, offsets 5 and 4 within it
+    p.px[20 * 64 + 13] = p.px[21 * 64 + 15] = 1;
+    const std::string patch = kitty.show(p, G::Kitty, 8, 16);
+    EXPECT_EQ(patch.find("\x1b" "7\x1b[2;2H\x1b_Ga=T,f=100,q=2,C=1,i=2,X=5,Y=4,z=1,m=0;"), 0u) << patch;
+    EXPECT_EQ(count(patch, "a=d"), 0u) << "the old picture stays under it";
+    const std::size_t data = patch.find("m=0;") + 4, end = patch.find("\x1b\\");
+    const auto png = tests_base64_decode(patch.substr(data, end - data));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\0\3\0\0\0\2", 8)) << "3x2 pixels";
+    EXPECT_NE(png.find("tRNS"), std::string::npos) << "the unchanged pixels transparent";
+    EXPECT_LT(patch.size(), whole);
+
+    // pictures over it up to a limit; then the whole picture again, the others deleted
+    int patches = 1;
+    std::string s;
+    for (int i = 0; i < 200; ++i) {
+        p.px[static_cast<std::size_t>((i * 7) % (64 * 48))] ^= 1;
+        s = kitty.show(p, G::Kitty, 8, 16);
+        if (s.find(",i=1,") != std::string::npos) break;
+        ++patches;
+    }
+    ASSERT_NE(s.find("\x1b[1;1H\x1b_Ga=T,f=100,q=2,C=1,i=1,"), std::string::npos);
+    EXPECT_GT(patches, 2);
+    for (int id = 1; id <= patches + 2; ++id)
+        EXPECT_EQ(count(s, term::kitty_delete(id)), id <= patches + 1 ? 1u : 0u) << id;
+    EXPECT_EQ(count(kitty.leave(), "a=d"), 1u) << "only the whole picture is left";
+}
+
+TEST(TermDetection, QueriesAnswersAndTheTimeLimit) {
+    using G = TermGraphics;
+    using namespace std::chrono_literals;
+    const auto t0 = term::Detection::Clock::now();
+    struct Case {
+        G wanted;
+        const char* term;
+        bool asks;
+    };
+    for (const Case& c : {Case{G::Auto, "xterm", true}, Case{G::Sixel, "xterm", true}, Case{G::Kitty, "xterm", true},
+                          Case{G::Braille, "xterm", false}, Case{G::Blocks, "xterm", false},
+                          Case{G::Auto, "linux", false}}) {
+        term::Detection d(c.wanted, c.term);
+        EXPECT_EQ(!d.start(t0, true).empty(), c.asks) << c.term;
+        EXPECT_EQ(d.due(), c.asks) << c.term;
+    }
+    EXPECT_EQ(term::Detection(G::Auto, "linux").graphics(), G::Blocks);
+
+    // answered in time: the answers decide, the keys around them pass
+    term::Detection d(G::Auto, "xterm-256color");
+    EXPECT_NE(d.start(t0, true).find("\x1b_G"), std::string::npos);
+    EXPECT_EQ(d.left_ms(t0 + 400ms), 600);
+    EXPECT_EQ(d.feed("a\x1b[?62;4c", t0 + 10ms), "a");
+    EXPECT_FALSE(d.due());
+    EXPECT_EQ(d.graphics(), G::Sixel);
+
+    // silent: braille when the time is up, a late answer still counts
+    term::Detection late(G::Auto, "xterm-256color");
+    EXPECT_EQ(late.start(t0, false).find("\x1b_G"), std::string::npos) << "no graphics query";
+    late.tick(t0 + 999ms);
+    EXPECT_TRUE(late.due());
+    late.tick(t0 + 1000ms);
+    EXPECT_FALSE(late.due());
+    EXPECT_EQ(late.left_ms(t0 + 1000ms), 0);
+    EXPECT_EQ(late.graphics(), G::Braille);
+    EXPECT_EQ(late.feed("\x1b[?62;4c", t0 + 5s), "");
+    EXPECT_EQ(late.graphics(), G::Sixel);
+
+    // the input ends: what came so far decides
+    term::Detection ended(G::Auto, "xterm");
+    ended.start(t0, true);
+    ended.feed("\x1b[6;16;8t", t0);
+    ended.stop();
+    EXPECT_FALSE(ended.due());
+    EXPECT_EQ(ended.graphics(), G::Braille);
+    EXPECT_EQ(ended.report().cell_w, 8);
+}
+
+TEST(TermBase64, PaddingAndEveryByte) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
+                          {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
+                          {"foobar", "Zm9vYmFy"}, {std::string("\0\xff\xfe", 3), "AP/+"}};
+    for (const Case& c : cases) EXPECT_EQ(term::base64(c.in), c.out) << c.in;
+}
+
+TEST(TermDetection, XtermLikeNamesByTheirFamily) {
+    for (const char* name : {"xterm-kitty", "xterm-ghostty", "xterm-new-thing", "kitty", "alacritty", "foot-extra",
+                             "wezterm", "ghostty", "tmux-direct", "screen.xterm-new", "rxvt-unicode-24bit",
+                             "st-256color", "contour-latest"})
+        EXPECT_EQ(term::xterm_like(name), std::string_view(name) != "screen.xterm-new") << name;
+    for (const char* name : {"no-such-terminal", "dumb", "vt100", "linux", "xtermish", "", "ansi", "sun-color"})
+        EXPECT_FALSE(term::xterm_like(name)) << name;
+}
