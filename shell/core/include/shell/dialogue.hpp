@@ -20,6 +20,7 @@ struct Result {
     double value = 0;
     std::optional<double> im;   // "A +J* B" is one result: A here, B there
     std::string im_text;
+    std::string unit;           // the text right after it that names nothing ("кГц", "дБ"), trimmed
 };
 
 class DialogueListener {
@@ -28,6 +29,8 @@ public:
     // Menu line `line` (1-16) has been chosen; `title` is its text, trimmed.
     virtual void calculator_started(int line, std::string_view title) { (void)line, (void)title; }
     virtual void entry(const Entry& e) { (void)e; }
+    // A number the calculator wrote, with its label. Numbers in an open parenthesis ("X(", k, ")=")
+    // are indices: they are part of the label of the number that follows.
     virtual void result(const Result& r) { (void)r; }
     // Back at the menu.
     virtual void calculator_ended(int line) { (void)line; }
