@@ -7,6 +7,7 @@
 #   shell_io        the command line, messages, write failures, the log, page pictures, pipe mode
 #   shell_terminal_bytes  the terminal's bytes: frames, colours, images, detection (no curses)
 #   shell_terminal  the ncursesw front-end
+#   shell_report    --report, --results and --variants: the session as a report and tables
 #   shell_main      the composition root: run_main
 #   shell_testing   the scripted front-end of the tests, fuzz targets and tools
 #

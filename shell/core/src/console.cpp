@@ -141,7 +141,8 @@ void Console::number_item(std::string_view before, std::string_view field, std::
     std::string text(before);
     text += field;
     text += after;
-    if (listeners_.empty() || field.empty()) return text_item(text);
+    // the scale marks of a plot are part of its picture, not results
+    if (listeners_.empty() || field.empty() || m_.mode == Mode::Plot) return text_item(text);
     std::string label = label_;
     label += before;
     if (in_parenthesis(label)) return text_item(text);

@@ -16,6 +16,8 @@
 #include "shell/output_dir.hpp"
 #include "shell/page_pictures.hpp"
 #include "shell/pipe.hpp"
+#include "shell/report.hpp"
+#include "shell/variants.hpp"
 #include "shell/session_log.hpp"
 #include "shell/terminal.hpp"
 #include "shell/window.hpp"
@@ -106,6 +108,12 @@ int run_main(const Program& p, int argc, char** argv) {
     const ParsedOptions parsed = parse_options(argc, argv);
     if (parsed.action != ParsedOptions::Action::Run) return answer(p.name, parsed);
     const Options& opt = parsed.options;
+    // --variants: replays of a session, no screen
+    if (!opt.variants_file.empty()) {
+        messages_done();
+        return run_variants(p, VariantsJob{opt.variants_file, opt.open_file, opt.out_dir, opt.results_file,
+                                           ReportStyle{opt.decimal_comma}});
+    }
     PipeOptions pipe_opt;
     pipe_opt.png_dir = opt.png_dir;
     const bool window = opt.window;
@@ -171,8 +179,17 @@ int run_main(const Program& p, int argc, char** argv) {
             log->pictures_beside(opt.log_file);
             dev = std::move(log);
         }
+        // --report, --results: the session heard and its files rewritten after each calculator
+        std::unique_ptr<ReportSession> report;
+        if (!opt.report_file.empty() || !opt.results_file.empty()) {
+            report = std::make_unique<ReportSession>(
+                p.name, ReportFiles{opt.report_file, opt.results_file, ReportStyle{opt.decimal_comma}});
+            dev = report->wrap(std::move(dev));
+        }
         Console con(*dev);
+        if (report) report->attach(con);
         status = play(con, *dev, p, pipe || log_fd >= 0 || !opt.png_dir.empty());
+        if (report) report->finish();
     } catch (const WriteFailed& f) {
         failed = f;
     }
