@@ -18,7 +18,7 @@ namespace {
 
 // More waits than this in one variant: the dialogue goes round without end (a check that re-asks
 // what the session never answered).
-constexpr int kMaxWaits = 200000;
+constexpr int kMaxWaits = 20000;
 
 struct DoesNotFinish {};
 
