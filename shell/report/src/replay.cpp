@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "shell/options.hpp"
+#include "shell/select_list.hpp"
 #include "shell/variants.hpp"
 #include "shell/write_failure.hpp"
 
@@ -59,13 +60,41 @@ private:
             return;
         }
         const std::optional<std::string> prompt = prompt_at(m);
-        // a key wait, or a selection list: Enter ends the one and takes the other's highlighted line
         if (!prompt) {
-            typed_.push_back(keys::Enter);
+            typed_.push_back(choose(m));
             return;
         }
+        downs_ = 0;
         for (char32_t c : from_utf8(answer_for(*prompt))) typed_.push_back(Key::chr(c));
         typed_.push_back(keys::Enter);
+    }
+
+    // A selection list with the session's next choice: Down until its line is highlighted, then Enter.
+    // Any other wait for a key: Enter.
+    Key choose(const Machine& m) {
+        const RecordedRun* run = run_ < session_.size() ? &session_[run_] : nullptr;
+        std::optional<std::size_t> next;
+        for (std::size_t k = at_; run != nullptr && k < run->entries.size() && !next; ++k)
+            if (run->entries[k].choice) next = k;
+        const std::optional<std::string> lit = highlighted(m);
+        if (!next || !lit) return keys::Enter;
+        if (*lit == run->entries[*next].prompt || downs_ >= kMaxDowns) {
+            at_ = *next + 1;
+            downs_ = 0;
+            return keys::Enter;
+        }
+        ++downs_;
+        return keys::Down;
+    }
+
+    // The text of the highlighted line of a selection list on the screen.
+    static std::optional<std::string> highlighted(const Machine& m) {
+        for (int r = 1; r <= kRows; ++r) {
+            int lit = 0;
+            for (int c = 1; c <= kCols; ++c) lit += m.cell(r, c).bg == kSelectedBg && m.cell(r, c).fg == kSelectFg;
+            if (lit >= 8) return select_line_text(m.row_text(r));
+        }
+        return std::nullopt;
     }
 
     // The prompt the cursor stands after, as the console gives it to its listeners.
@@ -109,6 +138,8 @@ private:
     const VariantRow& row_;
     std::deque<Key> typed_;
     int waits_ = 0;
+    int downs_ = 0;  // Down keys given to the selection list on the screen
+    static constexpr int kMaxDowns = 64;
     bool in_run_ = false;
     std::size_t next_run_ = 0, run_ = 0;
     std::size_t at_ = 0;      // the next recorded entry of the run

@@ -151,6 +151,10 @@ std::optional<RecordedSession> read_session_text(std::string_view text, std::str
             s.push_back(RecordedRun{n, trimmed(l.substr(close + 1)), {}});
             continue;
         }
+        if (l.size() >= 2 && l[0] == '>' && l[1] == ' ' && !s.empty()) {
+            s.back().entries.push_back(RecordedEntry{trimmed(l.substr(2)), "", true});
+            continue;
+        }
         const auto q = l.rfind("? ");
         const auto q_end = l.size() >= 1 && l.back() == '?' ? l.size() - 1 : std::string::npos;
         if (s.empty() || (q == std::string::npos && q_end == std::string::npos)) {
@@ -158,7 +162,8 @@ std::optional<RecordedSession> read_session_text(std::string_view text, std::str
             return std::nullopt;
         }
         const std::size_t at = q != std::string::npos ? q : q_end;
-        s.back().entries.push_back(RecordedEntry{trimmed(l.substr(0, at)), at + 2 <= l.size() ? l.substr(at + 2) : ""});
+        s.back().entries.push_back(
+            RecordedEntry{trimmed(l.substr(0, at)), at + 2 <= l.size() ? l.substr(at + 2) : "", false});
     }
     return s;
 }
@@ -198,7 +203,7 @@ VariantTable read_variants(std::string_view csv, const RecordedSession& session)
         }
         bool found = false;
         for (const RecordedRun& r : session)
-            for (const RecordedEntry& e : r.entries) found = found || prompt_named(e.prompt, h);
+            for (const RecordedEntry& e : r.entries) found = found || (!e.choice && prompt_named(e.prompt, h));
         if (found) {
             named[c].suffix = h;
             columns[c] = 0;

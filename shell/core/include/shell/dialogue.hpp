@@ -10,8 +10,9 @@
 struct Entry {
     enum class Kind { Number, Numbers, YesNo, Text, Select, Key };
     Kind kind = Kind::Number;
-    std::string prompt;  // the row's text before the answer, trimmed ("Введите B( 1 )=")
-    std::string answer;  // as typed (UTF-8)
+    std::string prompt;  // the row's text before the answer, trimmed ("Введите B( 1 )="); Select: the
+                         // chosen line's text
+    std::string answer;  // as typed (UTF-8); Select: the chosen entry's number
 };
 
 struct Result {

@@ -15,6 +15,7 @@
 struct RecordedEntry {
     std::string prompt;  // as the entry's row showed it, without "? " ("Введите f2=")
     std::string answer;
+    bool choice = false;  // a line chosen from a selection list (prompt: the line's text)
 };
 struct RecordedRun {
     int line = 0;  // menu line 1-16
@@ -26,6 +27,7 @@ using RecordedSession = std::vector<RecordedRun>;
 // The session text read by --open until the session files have their own reader:
 //   [3] Расчет порядков ФНЧ...        a calculator run: its menu line and title
 //   Введите f2=? 10                   an entry: the prompt, "? ", the answer
+//   > Сложение  Z1+Z2                 a line chosen from a selection list
 // Blank lines and lines starting with '#' are skipped. nullopt with `error` ("line 4: ...").
 std::optional<RecordedSession> read_session_text(std::string_view text, std::string& error);
 
