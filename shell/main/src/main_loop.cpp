@@ -109,11 +109,9 @@ int run_main(const Program& p, int argc, char** argv) {
     if (parsed.action != ParsedOptions::Action::Run) return answer(p.name, parsed);
     const Options& opt = parsed.options;
     // --variants: replays of a session, no screen
-    if (!opt.variants_file.empty()) {
-        messages_done();
+    if (!opt.variants_file.empty())
         return run_variants(p, VariantsJob{opt.variants_file, opt.open_file, opt.out_dir, opt.results_file,
                                            ReportStyle{opt.decimal_comma}});
-    }
     PipeOptions pipe_opt;
     pipe_opt.png_dir = opt.png_dir;
     const bool window = opt.window;

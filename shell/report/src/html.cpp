@@ -85,7 +85,7 @@ std::string screen(const PageShot& p) {
 }
 
 constexpr std::string_view kStyle = R"(
-body { font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; margin: 1.5em auto; max-width: 60em;
+body { font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; margin: 1.5em auto; padding: 0 1.5em; max-width: 60em;
        color: #000; background: #fff; }
 h1 { font-size: 1.4em; margin-bottom: .2em; }
 h2 { font-size: 1.15em; margin-top: 1.6em; border-bottom: 1px solid #888; }
@@ -103,7 +103,7 @@ pre.screen { font-family: "DejaVu Sans Mono", "Liberation Mono", "Courier New", 
              margin: .3em 0 1em; }
 @page { size: A4; margin: 15mm; }
 @media print {
-  body { margin: 0; max-width: none; }
+  body { margin: 0; padding: 0; max-width: none; }
   table, tr, figure, img, pre.screen { break-inside: avoid; page-break-inside: avoid; }
   h2, h3 { break-after: avoid; page-break-after: avoid; }
   img.plot { width: 160mm; height: 100mm; }

@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "shell/messages.hpp"
 #include "shell/options.hpp"
 #include "shell/select_list.hpp"
 #include "shell/variants.hpp"
@@ -191,7 +192,7 @@ bool replay_variant(const Program& p, const RecordedSession& session, const Vari
     } catch (const Fault& f) {
         con.error_stop(f.code);
     } catch (const DoesNotFinish&) {
-        error = "the dialogue does not finish with these values";
+        error = tr("the dialogue does not finish with these values");
         return false;
     }
     rec.finish();
@@ -275,7 +276,7 @@ int run_variants(const Program& p, const VariantsJob& job) {
             rec.when = when;
             if (!replay_variant(p, *session, row, rec, error)) {
                 if (progress) std::fputc('\n', stderr);
-                say(job.table + ": line " + std::to_string(row.line) + ": " + error);
+                say(job.table + ": " + format_message(tr("line %s: %s"), {std::to_string(row.line), error}));
                 status = 65;
                 continue;
             }

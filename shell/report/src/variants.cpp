@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "shell/messages.hpp"
 #include "shell/write_failure.hpp"
 
 namespace {
@@ -114,7 +115,9 @@ bool is_number(std::string_view s) {
     return i == s.size();
 }
 
-std::string line_error(int line, const std::string& what) { return "line " + std::to_string(line) + ": " + what; }
+std::string line_error(int line, const std::string& what) {
+    return format_message(tr("line %s: %s"), {std::to_string(line), what});
+}
 
 }  // namespace
 
@@ -145,7 +148,7 @@ std::optional<RecordedSession> read_session_text(std::string_view text, std::str
                 }
             }
             if (n < 1 || n > 16) {
-                error = line_error(line, "a calculator run needs its menu line, [1] to [16]");
+                error = line_error(line, tr("a calculator run needs its menu line, [1] to [16]"));
                 return std::nullopt;
             }
             s.push_back(RecordedRun{n, trimmed(l.substr(close + 1)), {}});
@@ -158,7 +161,7 @@ std::optional<RecordedSession> read_session_text(std::string_view text, std::str
         const auto q = l.rfind("? ");
         const auto q_end = l.size() >= 1 && l.back() == '?' ? l.size() - 1 : std::string::npos;
         if (s.empty() || (q == std::string::npos && q_end == std::string::npos)) {
-            error = line_error(line, s.empty() ? "an entry before the first calculator run" : "an entry needs '? '");
+            error = line_error(line, tr(s.empty() ? "an entry before the first calculator run" : "an entry needs '? '"));
             return std::nullopt;
         }
         const std::size_t at = q != std::string::npos ? q : q_end;
@@ -174,7 +177,7 @@ VariantTable read_variants(std::string_view csv, const RecordedSession& session)
     const char sep = separator_of(csv);
     const std::vector<Record> records = csv_records(csv, sep);
     if (records.empty()) {
-        t.errors.push_back(line_error(1, "the table has no header row"));
+        t.errors.push_back(line_error(1, tr("the table has no header row")));
         return t;
     }
     const Record& head = records[0];
@@ -197,7 +200,7 @@ VariantTable read_variants(std::string_view csv, const RecordedSession& session)
                 named[c].index = static_cast<int>(n);
                 columns[c] = 0;
             } else {
-                t.errors.push_back(line_error(head.line, "'" + h + "': the session has no such entry"));
+                t.errors.push_back(line_error(head.line, format_message(tr("'%s': the session has no such entry"), {h})));
             }
             continue;
         }
@@ -208,7 +211,7 @@ VariantTable read_variants(std::string_view csv, const RecordedSession& session)
             named[c].suffix = h;
             columns[c] = 0;
         } else {
-            t.errors.push_back(line_error(head.line, "'" + h + "' names no entry of the session"));
+            t.errors.push_back(line_error(head.line, format_message(tr("'%s' names no entry of the session"), {h})));
         }
     }
     for (std::size_t i = 1; i < records.size(); ++i) {
@@ -221,7 +224,7 @@ VariantTable read_variants(std::string_view csv, const RecordedSession& session)
             const std::string cell = trimmed(r.fields[c]);
             if (c >= columns.size()) {
                 if (!cell.empty()) {
-                    t.errors.push_back(line_error(r.line, "more cells than the header names"));
+                    t.errors.push_back(line_error(r.line, tr("more cells than the header names")));
                     ok = false;
                 }
                 continue;
@@ -236,7 +239,7 @@ VariantTable read_variants(std::string_view csv, const RecordedSession& session)
                 for (char& ch : v)
                     if (ch == ',') ch = '.';
             if (!is_number(v)) {
-                t.errors.push_back(line_error(r.line, "'" + cell + "' is not a number"));
+                t.errors.push_back(line_error(r.line, format_message(tr("'%s' is not a number"), {cell})));
                 ok = false;
                 continue;
             }
