@@ -138,6 +138,16 @@ int run_main(const Program& p, int argc, char** argv) {
             return kExitUsage;
         }
     }
+    // --report, --results: the session heard and its files rewritten after each calculator
+    std::unique_ptr<ReportSession> report;
+    if (!opt.report_file.empty() || !opt.results_file.empty()) {
+        report = std::make_unique<ReportSession>(
+            p.name, ReportFiles{opt.report_file, opt.results_file, ReportStyle{opt.decimal_comma}});
+        if (const std::string problem = report->start(); !problem.empty()) {
+            std::fputs(format_message("%s: %s\n", {p.name, problem}).c_str(), stderr);
+            return kExitUsage;
+        }
+    }
     messages_done();
     take_sigpipe();
     const bool pipe = !window && !::isatty(0);
@@ -177,13 +187,7 @@ int run_main(const Program& p, int argc, char** argv) {
             log->pictures_beside(opt.log_file);
             dev = std::move(log);
         }
-        // --report, --results: the session heard and its files rewritten after each calculator
-        std::unique_ptr<ReportSession> report;
-        if (!opt.report_file.empty() || !opt.results_file.empty()) {
-            report = std::make_unique<ReportSession>(
-                p.name, ReportFiles{opt.report_file, opt.results_file, ReportStyle{opt.decimal_comma}});
-            dev = report->wrap(std::move(dev));
-        }
+        if (report) dev = report->wrap(std::move(dev));
         Console con(*dev);
         if (report) report->attach(con);
         status = play(con, *dev, p, pipe || log_fd >= 0 || !opt.png_dir.empty());

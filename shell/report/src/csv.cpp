@@ -37,6 +37,12 @@ bool plain_number(std::string_view s) {
     return true;
 }
 
+// A typed text that a spreadsheet would take for a formula ("=HYPERLINK(...)") is kept as text.
+std::string as_text(const std::string& s) {
+    if (!s.empty() && std::string_view("=+-@\t\r").find(s[0]) != std::string_view::npos) return "'" + s;
+    return s;
+}
+
 }  // namespace
 
 std::string shown_value(const Result& r, ReportStyle style) {
@@ -53,7 +59,7 @@ std::string results_csv(const SessionRecord& rec, ReportStyle style) {
     std::string out = csv_record({"calculator", "entry/result", "label", "value", "imaginary part"}, sep);
     for (const CalculatorRun& run : rec.runs) {
         for (const Entry& e : run.entries)
-            out += csv_record({run.title, "entry", e.prompt, plain_number(e.answer) ? num(e.answer) : e.answer, ""},
+            out += csv_record({run.title, "entry", e.prompt, plain_number(e.answer) ? num(e.answer) : as_text(e.answer), ""},
                               sep);
         for (const Result& r : run.results)
             out += csv_record({run.title, "result", r.label, num(r.text), r.im ? num(r.im_text) : ""}, sep);

@@ -45,6 +45,15 @@ ReportSession::ReportSession(std::string_view program, ReportFiles files) : file
     rec_.run_done = [this] { write(); };
 }
 
+std::string ReportSession::start() {
+    try {
+        write();
+    } catch (const WriteFailed& f) {
+        return write_failure_text(f);
+    }
+    return {};
+}
+
 void ReportSession::attach(Console& con) {
     rec_.watch(con.machine());
     con.listen(rec_);

@@ -100,6 +100,9 @@ class ReportSession {
 public:
     ReportSession(std::string_view program, ReportFiles files);
     std::unique_ptr<Device> wrap(std::unique_ptr<Device> inner) { return with_recorder(std::move(inner), rec_); }
+    // Writes the files once before the session starts, so that a name that cannot be written is told
+    // before the screen is taken over: "" or what went wrong.
+    std::string start();
     void attach(Console& con);
     // The session has ended: the run in progress and the files, a last time.
     void finish();
