@@ -39,6 +39,10 @@ bool in_parenthesis(std::string_view label) {
 void Console::page_done() {
     if (m_.dirty) dev_.page_done(m_);
     m_.dirty = false;
+    // a new page: nothing written before stands before the next number
+    label_.clear();
+    since_number_.clear();
+    unit_next_ = false;
 }
 
 void Console::cls() {
@@ -70,6 +74,9 @@ void Console::locate(Real row, Real col) {
     m_.row = static_cast<int>(r);
     m_.col = static_cast<int>(c);
     m_.wrap_pending = false;
+    // a label is what stands before a number on its row: a move starts another one
+    label_.clear();
+    unit_next_ = false;
 }
 
 void Console::scroll() {
