@@ -61,11 +61,13 @@ std::vector<std::uint8_t> zlib_stored(const std::vector<std::uint8_t>& raw) {
 
 }  // namespace
 
-int png_image_write_to_file(png_image* image, const char* path, int, const void* buffer, int row_stride,
-                            const void* colormap) {
+namespace {
+
+// The whole file; empty if the image is not one this writer takes.
+std::vector<std::uint8_t> encoded(const png_image* image, const void* buffer, int row_stride, const void* colormap) {
     const std::size_t w = image->width, h = image->height;
     const bool indexed = image->format == PNG_FORMAT_RGB_COLORMAP;
-    if ((image->format != PNG_FORMAT_RGB && !indexed) || (indexed && colormap == nullptr)) return 0;
+    if ((image->format != PNG_FORMAT_RGB && !indexed) || (indexed && colormap == nullptr)) return {};
     const auto* src = static_cast<const std::uint8_t*>(buffer);
     const auto* map = static_cast<const std::uint8_t*>(colormap);
     const std::size_t stride = row_stride > 0 ? static_cast<std::size_t>(row_stride) : w * (indexed ? 1 : 3);
@@ -91,8 +93,27 @@ int png_image_write_to_file(png_image* image, const char* path, int, const void*
     chunk(out, "IHDR", ihdr);
     chunk(out, "IDAT", zlib_stored(raw));
     chunk(out, "IEND", {});
+    return out;
+}
+
+}  // namespace
+
+int png_image_write_to_file(png_image* image, const char* path, int, const void* buffer, int row_stride,
+                            const void* colormap) {
+    const std::vector<std::uint8_t> out = encoded(image, buffer, row_stride, colormap);
+    if (out.empty()) return 0;
     std::FILE* f = std::fopen(path, "wb");
     if (f == nullptr) return 0;
     const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
     return (std::fclose(f) == 0 && written) ? 1 : 0;
+}
+
+int png_image_write_to_memory(png_image* image, void* memory, png_alloc_size_t* memory_bytes, int,
+                              const void* buffer, int row_stride, const void* colormap) {
+    const std::vector<std::uint8_t> out = encoded(image, buffer, row_stride, colormap);
+    if (out.empty() || memory_bytes == nullptr) return 0;
+    const bool fits = memory != nullptr && *memory_bytes >= out.size();
+    if (fits) std::copy(out.begin(), out.end(), static_cast<std::uint8_t*>(memory));
+    *memory_bytes = out.size();
+    return memory == nullptr || fits ? 1 : 0;
 }

@@ -124,6 +124,32 @@ test('the buttons save the still picture and the transcript', async () => {
   assert.equal(body(log.data.toString('utf8')), withoutPictureLines(body(native.log)));
 });
 
+// The report and the results table are what --report and --results write for the same session (the
+// pictures are PNG files of another writer: the tables are compared, and the pictures counted).
+test('the buttons save the report and the results table', async () => {
+  const session = [...pages[3].session, 'Enter'];
+  const native = nativeRun(join(nativeDir, 'lines'), session, { report: true });
+  const page = await play('lines', session);
+  const report = await saved(page, 'save-report');
+  assert.match(report.name, /^lines-report-\d{8}-\d{6}\.html$/);
+  const results = await saved(page, 'save-results');
+  assert.match(results.name, /^lines-results-\d{8}-\d{6}\.csv$/);
+  assert.equal(results.data.toString('utf8'), native.results);
+  const tables = (html) => html.match(/<table[\s\S]*?<\/table>/g);
+  const html = report.data.toString('utf8');
+  assert.ok(tables(native.report).length >= 2);
+  assert.deepEqual(tables(html), tables(native.report));
+  const pictures = (h) => [...h.matchAll(/data:image\/png;base64,([^"]+)/g)].map((m) => m[1]);
+  const [ours, theirs] = [pictures(html), pictures(native.report)];
+  assert.ok(theirs.length >= 1);
+  assert.equal(ours.length, theirs.length);
+  for (const p of ours) {
+    const { width, height } = decodePng(Buffer.from(p, 'base64'));
+    assert.deepEqual([width, height], [320, 200]);
+  }
+  assert.doesNotMatch(html, /<script|<link|src="http/);
+});
+
 test('the reader\'s copy is the text of the screen', async () => {
   const native = nativeRun(join(nativeDir, 'lines'), pages[3].session);
   const page = await play('lines', pages[3].session);

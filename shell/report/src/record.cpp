@@ -1,7 +1,7 @@
 #include "shell/report.hpp"
 
-void Recorder::shot(const Machine& m) {
-    if (rec_.runs.empty()) return;
+void Recorder::shot(const Machine& m, SessionRecord& to) {
+    if (to.runs.empty()) return;
     PageShot p;
     if (m.mode == Mode::Plot) {
         p.plot = true;
@@ -17,7 +17,13 @@ void Recorder::shot(const Machine& m) {
             p.rows.push_back(row);
         }
     }
-    rec_.runs.back().pages.push_back(std::move(p));
+    to.runs.back().pages.push_back(std::move(p));
+}
+
+SessionRecord Recorder::so_far() const {
+    SessionRecord r = rec_;
+    if (in_run_ && m_ != nullptr && m_->dirty && !(plot_taken_ && m_->mode == Mode::Plot)) shot(*m_, r);
+    return r;
 }
 
 void Recorder::waiting(const Machine& m) {

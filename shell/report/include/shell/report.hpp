@@ -48,6 +48,8 @@ public:
     void page_done(const Machine& m);
     // The session ends (the error stop, the end of input): the page on the screen is the last one.
     void finish();
+    // The record as it stands, with the page on the screen if a run is under way (the session goes on).
+    SessionRecord so_far() const;
 
     void calculator_started(int line, std::string_view title) override;
     void entry(const Entry& e) override;
@@ -55,7 +57,8 @@ public:
     void calculator_ended(int line) override;
 
 private:
-    void shot(const Machine& m);
+    void shot(const Machine& m) { shot(m, rec_); }
+    static void shot(const Machine& m, SessionRecord& to);
 
     SessionRecord& rec_;
     const Machine* m_ = nullptr;
