@@ -228,3 +228,27 @@ test('random sessions of all 32 calculators give the native transcripts', async 
   }
   assert.ok(played >= 24, `${played} sessions played`);
 });
+
+// Visited once, the site works with the network gone, and Chromium finds nothing that keeps it from
+// being installed (manifest, icon, service worker).
+test('a page visited once works offline and can be installed', async () => {
+  const own = await serve(siteDir);
+  const page = await browser.newPage();
+  await page.goto(`${own.url}index.html`);
+  await page.waitFor('navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)');
+  const cached = await page.waitFor(`caches.keys().then((k) => Promise.all(k.map((n) => caches.open(n).then((c) => c.keys()))))
+    .then((all) => all.flat().length >= 13 && all.flat().length)`);
+  assert.ok(cached >= 13);
+  const { installabilityErrors } = await page.call('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors, []);
+  await own.close();
+  for (const program of ['circuits', 'lines']) {
+    await page.goto(`${own.url}${program}.html`);
+    await page.waitFor('window.webStats && webStats.frames > 0 && Module.front.idle()');
+    for (const k of expand([['Down', 3], 'Enter'])) await page.key(k);
+    await page.waitFor('Module.front.idle()');
+    const text = await page.evaluate('document.getElementById("screen-text").textContent');
+    assert.match(text, /Введите|ВВЕДИТЕ|Система|Расчет|=/, program);
+  }
+  assert.deepEqual(page.errors, []);
+});
