@@ -142,6 +142,19 @@ std::vector<std::vector<std::string>> python_csv(const fs::path& dir, const std:
     return split_tabs(lines_of(slurp(dir / (file + ".txt"))));
 }
 
+// A recorded session of the filter-order calculator with its plot.
+constexpr const char* kFilterSession = "[3] Расчет порядков и кривых ослабления разных фильтров\n"
+    "Введите граничную частоту полосы пропускания (кГц) f2=? 1\n"
+    "граничную частоту полосы непропускания (кГц) f3=? 2\n"
+    "неравномерность ослабления в полосе пропускания (дБ) ДЕЛЬТА А=? 1\n"
+    "минимальное ослабление в полосе непропускания (дБ) Amin=? 40\n"
+    "Нужен расчтет характеристики ослабления (Да-1, Нет-0)? 0\n"
+    "Построить график (Да-1, Нет-0)? 1\n"
+    "Введите (дБ) Amax=? 50\n"
+    "Введите (дБ) Amax=? 0\n"
+    "ФНЧ - Чебышева (Да-1)? 0\n"
+    "Повторить синтез (Да-1, Нет-0)? 0\n";
+
 }  // namespace
 
 TEST(Report, HoldsEveryAnswerResultAndThePlotPictures) {
@@ -151,6 +164,9 @@ TEST(Report, HoldsEveryAnswerResultAndThePlotPictures) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string html = slurp(dir / "r.html");
     ASSERT_NE(html.find("</html>"), std::string::npos);
+    // the pages are what they are without a report
+    EXPECT_EQ(run(dir, CIRCUITS_BIN, kFilterKeys, "> plain.txt 2> err.txt").status, 0);
+    EXPECT_EQ(slurp(dir / "plain.txt"), r.out);
 
     std::ofstream(dir / "html_check.py") << kHtmlCheck;
     ASSERT_EQ(std::system(("cd '" + dir.string() + "' && python3 html_check.py r.html cells.txt").c_str()), 0);
@@ -265,17 +281,7 @@ TEST(Report, InterruptedSessionKeepsItsReport) {
 
 TEST(Variants, ReportPerRowOneTableAndBadRowsReported) {
     const fs::path dir = fresh_dir("variants");
-    std::ofstream(dir / "s.txt") << "[3] Расчет порядков и кривых ослабления разных фильтров\n"
-                                    "Введите граничную частоту полосы пропускания (кГц) f2=? 1\n"
-                                    "граничную частоту полосы непропускания (кГц) f3=? 2\n"
-                                    "неравномерность ослабления в полосе пропускания (дБ) ДЕЛЬТА А=? 1\n"
-                                    "минимальное ослабление в полосе непропускания (дБ) Amin=? 40\n"
-                                    "Нужен расчтет характеристики ослабления (Да-1, Нет-0)? 0\n"
-                                    "Построить график (Да-1, Нет-0)? 1\n"
-                                    "Введите (дБ) Amax=? 50\n"
-                                    "Введите (дБ) Amax=? 0\n"
-                                    "ФНЧ - Чебышева (Да-1)? 0\n"
-                                    "Повторить синтез (Да-1, Нет-0)? 0\n";
+    std::ofstream(dir / "s.txt") << kFilterSession;
     // a BOM, semicolons, decimal commas, a bad cell on line 4 and a header that names nothing
     std::ofstream(dir / "v.csv") << "\xEF\xBB\xBFвариант;f2;Amin;Rн\nИванов;1;40;\nПетров;1,5;30;\nСидоров;x;20;\n"
                                     "Орлов;;60;\n";
@@ -300,4 +306,15 @@ TEST(Variants, ReportPerRowOneTableAndBadRowsReported) {
     EXPECT_EQ(table[3][f2], "1");
     EXPECT_EQ(table[3][amin], "60");
     EXPECT_NE(slurp(dir / "out" / "Петров.html").find("data:image/png;base64,"), std::string::npos);
+}
+
+// On a terminal the variants tell how far they have come, on standard error.
+TEST(Variants, ProgressOnATerminal) {
+    const fs::path dir = fresh_dir("variants-pty");
+    std::ofstream(dir / "s.txt") << kFilterSession;
+    std::ofstream(dir / "v.csv") << "variant\nA\nB\nC\n";
+    const Result r = run_on_pty({{CIRCUITS_BIN, "--variants", "v.csv", "--open", "s.txt", "--out", "o"}, dir});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("вариант 3 из 3"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(dir / "o" / "C.html"));
 }

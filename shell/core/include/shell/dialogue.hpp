@@ -31,7 +31,8 @@ public:
     virtual void calculator_started(int line, std::string_view title) { (void)line, (void)title; }
     virtual void entry(const Entry& e) { (void)e; }
     // A number the calculator wrote, with its label. Numbers in an open parenthesis ("X(", k, ")=")
-    // are indices: they are part of the label of the number that follows.
+    // are indices: they are part of the label of the number that follows. The scale marks written on
+    // the plot screen are part of its picture, not results.
     virtual void result(const Result& r) { (void)r; }
     // Back at the menu.
     virtual void calculator_ended(int line) { (void)line; }
