@@ -17,9 +17,9 @@
 #include "shell/page_pictures.hpp"
 #include "shell/pipe.hpp"
 #include "shell/report.hpp"
-#include "shell/variants.hpp"
 #include "shell/session_log.hpp"
 #include "shell/terminal.hpp"
+#include "shell/variants.hpp"
 #include "shell/window.hpp"
 #include "shell/write_failure.hpp"
 
@@ -109,9 +109,7 @@ int run_main(const Program& p, int argc, char** argv) {
     if (parsed.action != ParsedOptions::Action::Run) return answer(p.name, parsed);
     const Options& opt = parsed.options;
     // --variants: replays of a session, no screen
-    if (!opt.variants_file.empty())
-        return run_variants(p, VariantsJob{opt.variants_file, opt.open_file, opt.out_dir, opt.results_file,
-                                           ReportStyle{opt.decimal_comma}});
+    if (!opt.variants_file.empty()) return run_variants(p, opt);
     PipeOptions pipe_opt;
     pipe_opt.png_dir = opt.png_dir;
     const bool window = opt.window;
@@ -139,14 +137,11 @@ int run_main(const Program& p, int argc, char** argv) {
         }
     }
     // --report, --results: the session heard and its files rewritten after each calculator
-    std::unique_ptr<ReportSession> report;
-    if (!opt.report_file.empty() || !opt.results_file.empty()) {
-        report = std::make_unique<ReportSession>(
-            p.name, ReportFiles{opt.report_file, opt.results_file, ReportStyle{opt.decimal_comma}});
-        if (const std::string problem = report->start(); !problem.empty()) {
-            std::fputs(format_message("%s: %s\n", {p.name, problem}).c_str(), stderr);
-            return kExitUsage;
-        }
+    std::string report_problem;
+    const std::unique_ptr<ReportSession> report = report_session(p.name, opt, report_problem);
+    if (!report_problem.empty()) {
+        std::fputs(format_message("%s: %s\n", {p.name, report_problem}).c_str(), stderr);
+        return kExitUsage;
     }
     messages_done();
     take_sigpipe();

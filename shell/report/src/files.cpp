@@ -68,3 +68,12 @@ void ReportSession::finish() {
     rec_.finish();
     write();
 }
+
+std::unique_ptr<ReportSession> report_session(std::string_view program, const Options& opt, std::string& problem) {
+    if (opt.report_file.empty() && opt.results_file.empty()) return nullptr;
+    auto report =
+        std::make_unique<ReportSession>(program, ReportFiles{opt.report_file, opt.results_file, {opt.decimal_comma}});
+    problem = report->start();
+    if (!problem.empty()) return nullptr;
+    return report;
+}

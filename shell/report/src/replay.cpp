@@ -291,3 +291,8 @@ int run_variants(const Program& p, const VariantsJob& job) {
     }
     return status;
 }
+
+int run_variants(const Program& p, const Options& opt) {
+    return run_variants(p, VariantsJob{opt.variants_file, opt.open_file, opt.out_dir, opt.results_file,
+                                       ReportStyle{opt.decimal_comma}});
+}

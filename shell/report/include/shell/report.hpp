@@ -12,6 +12,7 @@
 
 #include "shell/console.hpp"
 #include "shell/device.hpp"
+#include "shell/options.hpp"
 
 struct PageShot {
     bool plot = false;
@@ -116,6 +117,10 @@ private:
     SessionRecord record_;
     Recorder rec_{record_};
 };
+
+// The report session --report and --results ask for (nullptr without them), its files written once
+// already; a file that cannot be written: nullptr and `problem` says why.
+std::unique_ptr<ReportSession> report_session(std::string_view program, const Options& opt, std::string& problem);
 
 // "2026-12-25 21:46" in local time.
 std::string local_date_time();

@@ -74,3 +74,5 @@ struct VariantsJob {
 // The whole run: messages on standard error, the exit status (0, 65 when a row or header could not be
 // used, 66 when the table or session cannot be read, 74 when a file cannot be written).
 int run_variants(const Program& p, const VariantsJob& job);
+// The same for --variants, --open, --out, --results and --decimal-comma.
+int run_variants(const Program& p, const Options& opt);
