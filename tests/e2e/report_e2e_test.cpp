@@ -282,17 +282,21 @@ TEST(Report, InterruptedSessionKeepsItsReport) {
 TEST(Variants, ReportPerRowOneTableAndBadRowsReported) {
     const fs::path dir = fresh_dir("variants");
     std::ofstream(dir / "s.txt") << kFilterSession;
-    // a BOM, semicolons, decimal commas, a bad cell on line 4 and a header that names nothing
+    // a BOM, semicolons, decimal commas, a bad cell on line 4, a header that names nothing, a name twice,
+    // a row whose dialogue goes round without end
     std::ofstream(dir / "v.csv") << "\xEF\xBB\xBFвариант;f2;Amin;Rн\nИванов;1;40;\nПетров;1,5;30;\nСидоров;x;20;\n"
-                                    "Орлов;;60;\n";
+                                    "Орлов;;60;\nПетров;1,2;40;\nКозлов;2;40;\n";
     const Result r = run(dir, std::string(CIRCUITS_BIN) + " --variants v.csv --open s.txt --out out --results all.csv");
     EXPECT_EQ(r.status, 65) << r.err;
     EXPECT_NE(r.err.find("v.csv: line 1: 'Rн' names no entry"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("v.csv: line 4: 'x' is not a number"), std::string::npos) << r.err;
-    for (const char* name : {"Иванов", "Петров", "Орлов"}) EXPECT_TRUE(fs::exists(dir / "out" / (std::string(name) + ".html")));
+    // f2 = f3 = 2 asks for f2 again and again: that row stops, the others are done
+    EXPECT_NE(r.err.find("v.csv: line 7: the dialogue does not finish with these values"), std::string::npos) << r.err;
+    for (const char* name : {"Иванов", "Петров", "Орлов", "Петров-2"})
+        EXPECT_TRUE(fs::exists(dir / "out" / (std::string(name) + ".html"))) << name;
     EXPECT_FALSE(fs::exists(dir / "out" / "Сидоров.html"));
     const auto table = python_csv(dir, "all.csv", ',');
-    ASSERT_EQ(table.size(), 4u);
+    ASSERT_EQ(table.size(), 5u);
     const auto& head = table[0];
     const auto col = [&](const std::string& label) {
         return static_cast<std::size_t>(std::find(head.begin(), head.end(), label) - head.begin());
@@ -305,6 +309,7 @@ TEST(Variants, ReportPerRowOneTableAndBadRowsReported) {
     EXPECT_EQ(table[2][amin], "30");
     EXPECT_EQ(table[3][f2], "1");
     EXPECT_EQ(table[3][amin], "60");
+    EXPECT_EQ(table[4][f2], "1.2");
     EXPECT_NE(slurp(dir / "out" / "Петров.html").find("data:image/png;base64,"), std::string::npos);
 }
 

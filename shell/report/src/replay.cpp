@@ -264,6 +264,7 @@ int run_variants(const Program& p, const VariantsJob& job) {
     }
     const bool progress = ::isatty(2) != 0;
     std::vector<std::pair<std::string, SessionRecord>> done;
+    std::map<std::string, int> files;  // a name given twice: the second report is NAME-2.html
     try {
         const std::string when = local_date_time();
         const std::string v = version_text(p.name);
@@ -280,7 +281,9 @@ int run_variants(const Program& p, const VariantsJob& job) {
                 status = 65;
                 continue;
             }
-            write_file_atomically(dir + "/" + file_name(row.name) + ".html", report_html(rec, job.style));
+            std::string file = file_name(row.name);
+            if (const int n = ++files[file]; n > 1) file += "-" + std::to_string(n);
+            write_file_atomically(dir + "/" + file + ".html", report_html(rec, job.style));
             done.emplace_back(row.name, std::move(rec));
         }
         if (progress && !table.rows.empty()) std::fputc('\n', stderr);

@@ -1,14 +1,8 @@
 #include "shell/variants.hpp"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
-#include <map>
 #include <sstream>
 
 #include "shell/messages.hpp"
-#include "shell/write_failure.hpp"
 
 namespace {
 
