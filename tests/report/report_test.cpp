@@ -98,6 +98,9 @@ TEST(Recorder, KeepsEachRunsEntriesResultsAndPagesButNotTheMenus) {
     EXPECT_NE(page_text(run.pages[2]).find("вторая страница"), std::string::npos);
     for (const PageShot& p : run.pages) EXPECT_EQ(page_text(p).find("Меню"), std::string::npos);
 
+    // the table in the dialogue's order: the result written before the prompt comes first
+    const std::string csv = results_csv(rec, {});
+    EXPECT_LT(csv.find("result,X=,2.5"), csv.find("entry,Введите <Y>=,<b>&"));
     const std::string html = report_html(rec, {});
     // a typed text is text in the report, never markup
     EXPECT_NE(html.find("&lt;b&gt;&amp;"), std::string::npos);

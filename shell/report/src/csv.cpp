@@ -58,11 +58,21 @@ std::string results_csv(const SessionRecord& rec, ReportStyle style) {
     auto num = [&](const std::string& t) { return style.decimal_comma ? with_decimal_comma(t) : t; };
     std::string out = csv_record({"calculator", "entry/result", "label", "value", "imaginary part"}, sep);
     for (const CalculatorRun& run : rec.runs) {
-        for (const Entry& e : run.entries)
-            out += csv_record({run.title, "entry", e.prompt, plain_number(e.answer) ? num(e.answer) : as_text(e.answer), ""},
+        std::size_t e = 0, r = 0;
+        auto entry = [&](const Entry& x) {
+            out += csv_record({run.title, "entry", x.prompt, plain_number(x.answer) ? num(x.answer) : as_text(x.answer), ""},
                               sep);
-        for (const Result& r : run.results)
-            out += csv_record({run.title, "result", r.label, num(r.text), r.im ? num(r.im_text) : ""}, sep);
+        };
+        auto result = [&](const Result& x) {
+            out += csv_record({run.title, "result", x.label, num(x.text), x.im ? num(x.im_text) : ""}, sep);
+        };
+        for (char c : run.order) {
+            if (c == 'e' && e < run.entries.size()) entry(run.entries[e++]);
+            if (c == 'r' && r < run.results.size()) result(run.results[r++]);
+        }
+        // a run put together by hand, without its order
+        for (; e < run.entries.size(); ++e) entry(run.entries[e]);
+        for (; r < run.results.size(); ++r) result(run.results[r]);
     }
     return out;
 }

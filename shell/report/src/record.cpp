@@ -62,11 +62,15 @@ void Recorder::calculator_started(int line, std::string_view title) {
 }
 
 void Recorder::entry(const Entry& e) {
-    if (in_run_) rec_.runs.back().entries.push_back(e);
+    if (!in_run_) return;
+    rec_.runs.back().entries.push_back(e);
+    rec_.runs.back().order += 'e';
 }
 
 void Recorder::result(const Result& r) {
-    if (in_run_) rec_.runs.back().results.push_back(r);
+    if (!in_run_) return;
+    rec_.runs.back().results.push_back(r);
+    rec_.runs.back().order += 'r';
 }
 
 void Recorder::calculator_ended(int) {

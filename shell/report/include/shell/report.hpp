@@ -25,6 +25,7 @@ struct CalculatorRun {
     std::string title;
     std::vector<Entry> entries;
     std::vector<Result> results;
+    std::string order;  // 'e' for the next entry, 'r' for the next result: the dialogue's order
     std::vector<PageShot> pages;
     bool finished = false;  // back at the menu (not ended by an error stop or the end of input)
 };
@@ -77,7 +78,8 @@ struct ReportStyle {
 
 // The report as one HTML file that needs nothing else: no script, no outside resource.
 std::string report_html(const SessionRecord& rec, ReportStyle style);
-// The entries and results of the session: calculator, entry/result, label, value, imaginary part.
+// The entries and results of the session in the order of the dialogue: calculator, entry/result,
+// label, value, imaginary part.
 std::string results_csv(const SessionRecord& rec, ReportStyle style);
 
 // A number text as a spreadsheet set to Russian reads it: the point becomes a comma.
