@@ -7,6 +7,7 @@
 #   shell_io        the command line, messages, write failures, the log, page pictures, pipe mode
 #   shell_terminal_bytes  the terminal's bytes: frames, colours, images, detection (no curses)
 #   shell_terminal  the ncursesw front-end
+#   shell_report    --report, --results and --variants: the session as a report and tables
 #   shell_main      the composition root: run_main, the same in every build; each build brings its
 #                   FrontEnd (the native one: shell/main/native, an object library of CMakeLists.txt)
 #   shell_testing   the scripted front-end of the tests, fuzz targets and tools
@@ -31,7 +32,8 @@ macro(calc_portable_layers)
   calc_layer(shell_core core)
   calc_layer(shell_output output DEPS shell_core PRIVATE ${CALC_PNG})
   calc_layer(shell_io io DEPS shell_output)
-  calc_layer(shell_main main DEPS shell_io)
+  calc_layer(shell_report report DEPS shell_io)
+  calc_layer(shell_main main DEPS shell_io shell_report)
   # --version of both programs
   set_property(SOURCE ${CALC_SHELL_DIR}/io/src/options.cpp APPEND PROPERTY
     COMPILE_DEFINITIONS PROGRAM_VERSION="${PROJECT_VERSION}")

@@ -267,3 +267,63 @@ TEST(ConsoleDialogue, EntriesAreHeardWithTheirPromptsAndAnswers) {
         EXPECT_EQ(heard.entries[i].answer, std::get<2>(want[i])) << i;
     }
 }
+
+// Every number a calculator writes is heard with the text before it on its row: indices inside a
+// parenthesis belong to the label, a complex number is one result, the text right after a number
+// that names nothing is its unit, and answers typed at prompts are entries, not results.
+TEST(ConsoleDialogue, NumbersAreHeardAsResultsWithTheirLabels) {
+    struct Heard : DialogueListener {
+        std::vector<std::string> order;
+        std::vector<Result> results;
+        void entry(const Entry& e) override { order.push_back("entry " + e.prompt); }
+        void result(const Result& r) override {
+            order.push_back("result " + r.label);
+            results.push_back(r);
+        }
+    } heard;
+    Session s;
+    s.con.listen(heard);
+    s.script.answers({"12", "0"});
+    s.run([](Console& con) {
+        con.print("        N=", 5, "   n=", 2.5);
+        con.print("X(", 1, ")=", -0.25, " Гн", zone, "A=", 3, " дБ");
+        con.print(" Z( 2 )=", 1.5, "+J*", -2, " Ом");
+        con.print(" S(", 1, ",", 2, ")=", 1, "+j*", 0);
+        con.write("Введите B(", 3, ")=");
+        con.ask("");
+        con.print(picture(" L=###.## мкГн "), 2.5, 7);
+        con.print("F=", 10, "градус. ", 20, " минут");
+        con.yes(" Повторить (Да-1, Нет-0)", Yes::AtLeastOne);
+    });
+    struct Want {
+        std::string label, text;
+        double value;
+        std::optional<double> im;
+        std::string unit;
+    };
+    const std::vector<Want> want = {
+        {"N=", "5", 5, {}, ""},
+        {"n=", "2.5", 2.5, {}, ""},
+        {"X( 1 )=", "-.25", -0.25, {}, "Гн"},
+        {"A=", "3", 3, {}, "дБ"},
+        {"Z( 2 )=", "1.5", 1.5, -2, "Ом"},
+        {"S( 1 , 2 )=", "1", 1, 0, ""},
+        {"L=", "2.50", 2.5, {}, "мкГн"},
+        {"L=", "7.00", 7, {}, "мкГн"},
+        {"F=", "10", 10, {}, "градус."},
+        {"", "20", 20, {}, "минут"},
+    };
+    ASSERT_EQ(heard.results.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        const Result& r = heard.results[i];
+        EXPECT_EQ(r.label, want[i].label) << i;
+        EXPECT_EQ(r.text, want[i].text) << i;
+        EXPECT_EQ(r.value, want[i].value) << i;
+        EXPECT_EQ(r.im, want[i].im) << i;
+        EXPECT_EQ(r.unit, want[i].unit) << i;
+    }
+    EXPECT_EQ(heard.results[4].im_text, "-2");
+    // the entry comes where it was made, after the results before it
+    const std::vector<std::string> around = {"result S( 1 , 2 )=", "entry Введите B( 3 )=", "result L="};
+    EXPECT_EQ(std::vector<std::string>(heard.order.begin() + 5, heard.order.begin() + 8), around);
+}

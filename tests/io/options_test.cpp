@@ -95,6 +95,21 @@ TEST(Options, ArgumentLists) {
         {{"--help=1"}, Action::Usage, plain, "option '--help' takes no argument"},
         {{"--color=sometimes"}, Action::Usage, plain, "invalid argument 'sometimes' for '--color'"},
         {{"--color="}, Action::Usage, plain, "invalid argument '' for '--color'"},
+        {{"--report", "r.html", "--results=r.csv", "--decimal-comma"}, Action::Run, with([](Options& o) {
+             o.report_file = "r.html";
+             o.results_file = "r.csv";
+             o.decimal_comma = true;
+         }), ""},
+        {{"--variants", "v.csv", "--open", "s.txt", "--out", "dir"}, Action::Run, with([](Options& o) {
+             o.variants_file = "v.csv";
+             o.open_file = "s.txt";
+             o.out_dir = "dir";
+         }), ""},
+        {{"--variants=v.csv"}, Action::Usage, plain, "option '--variants' needs a session (--open SESSION)"},
+        {{"--open=s.txt"}, Action::Usage, plain, "option '--open' is only taken with '--variants'"},
+        {{"--report"}, Action::Usage, plain, "option '--report' needs a file name"},
+        {{"--decimal-comma=1"}, Action::Usage, plain, "option '--decimal-comma' takes no argument"},
+        {{"--re=x"}, Action::Usage, plain, "ambiguous option '--re'"},
     };
     for (const Case& k : cases) {
         std::string what = "arguments:";
@@ -112,6 +127,12 @@ TEST(Options, ArgumentLists) {
         EXPECT_EQ(r.options.window, k.options.window) << what;
         EXPECT_EQ(r.options.colours, k.options.colours) << what;
         EXPECT_EQ(r.options.graphics, k.options.graphics) << what;
+        EXPECT_EQ(r.options.report_file, k.options.report_file) << what;
+        EXPECT_EQ(r.options.results_file, k.options.results_file) << what;
+        EXPECT_EQ(r.options.decimal_comma, k.options.decimal_comma) << what;
+        EXPECT_EQ(r.options.variants_file, k.options.variants_file) << what;
+        EXPECT_EQ(r.options.open_file, k.options.open_file) << what;
+        EXPECT_EQ(r.options.out_dir, k.options.out_dir) << what;
     }
 }
 
@@ -138,13 +159,12 @@ TEST(Options, HelpNamesEveryOptionTheParserTakes) {
         EXPECT_NE(help.find(program[0] == 'c' ? "circuit-theory" : "transmission lines"), std::string::npos)
             << program << " says what it is";
         for (const char* option :
-             {"--png", "--png-all", "--window", "--color", "--colors", "--graphics", "--log", "--help", "--version"}) {
+             {"--png", "--png-all", "--window", "--color", "--colors", "--graphics", "--log", "--help", "--version",
+              "--report", "--results", "--decimal-comma"}) {
             EXPECT_NE(help.find(std::string(" ") + option), std::string::npos) << program << " " << option;
             const std::string o = option;
-            const std::string arg = o + (o == "--png" || o == "--png-all" || o == "--log" ? "=x"
-                                         : o == "--colors"                             ? "=16"
-                                         : o == "--graphics"                           ? "=auto"
-                                                                                       : "");
+            const bool file = o == "--png" || o == "--png-all" || o == "--log" || o == "--report" || o == "--results";
+            const std::string arg = o + (file ? "=x" : o == "--colors" ? "=16" : o == "--graphics" ? "=auto" : "");
             EXPECT_NE(parse({arg.c_str()}).action, Action::Usage) << option;
         }
         for (const char* status : {"128+N", "5, 6, 9, 11, 53", "NO_COLOR", "TERM"})

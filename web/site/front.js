@@ -161,12 +161,25 @@ var Module = (function () {
     download(new Blob([log], { type: 'text/plain;charset=utf-8' }), `${program}-${stamp(false)}.txt`);
   }
 
+  // The report and the results table, as --report and --results write them.
+  function saveReport() {
+    const html = Module.UTF8ToString(Module._web_report());
+    download(new Blob([html], { type: 'text/html;charset=utf-8' }), `${program}-report-${stamp(false)}.html`);
+  }
+
+  function saveResults() {
+    const csv = Module.UTF8ToString(Module._web_results());
+    download(new Blob([csv], { type: 'text/csv;charset=utf-8' }), `${program}-results-${stamp(false)}.csv`);
+  }
+
   function button(id, action) {
     const b = document.getElementById(id);
     b.addEventListener('click', () => { action(); b.blur(); canvas.focus(); });
   }
   button('save-png', savePicture);
   button('save-log', saveTranscript);
+  button('save-report', saveReport);
+  button('save-results', saveResults);
   button('restart', () => location.reload());
 
   // --- the touch keypad

@@ -11,7 +11,8 @@
 //   text), and nothing while the page is hidden: it is drawn when it is shown again;
 // - "Выход" goes back to the launcher page, which is this edition's menu of programs;
 // - an error stop shows its line, waits for a key and then lets the page offer a new start.
-// The session transcript is the --log file, kept in the page's memory file system.
+// The session transcript is the --log file, kept in the page's memory file system; the report and the
+// results table are made, when asked for, from what a recorder has heard of the session.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -22,9 +23,11 @@
 #include <iterator>
 #include <optional>
 
+#include "shell/options.hpp"
 #include "shell/run_main.hpp"
 #include "shell/blink.hpp"
 #include "shell/render.hpp"
+#include "shell/report.hpp"
 #include "shell/session_log.hpp"
 #include "shell/transcript.hpp"
 #include "shell/write_failure.hpp"
@@ -186,6 +189,9 @@ private:
 
 BrowserDevice* g_device = nullptr;
 std::string g_transcript;
+SessionRecord g_record;
+Recorder g_recorder{g_record};
+std::string g_report;
 
 }  // namespace
 
@@ -197,6 +203,15 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_still_picture() {
 EMSCRIPTEN_KEEPALIVE const char* web_transcript() {
     g_transcript = g_device != nullptr ? g_device->transcript() : std::string();
     return g_transcript.c_str();
+}
+// The same as --report and --results would write now.
+EMSCRIPTEN_KEEPALIVE const char* web_report() {
+    g_report = report_html(g_recorder.so_far(), {});
+    return g_report.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* web_results() {
+    g_report = results_csv(g_recorder.so_far(), {});
+    return g_report.c_str();
 }
 }
 
@@ -214,7 +229,16 @@ public:
         const int log_fd = open_session_log(kLogPath);
         if (log_fd >= 0)
             dev = std::make_unique<SessionLog>(std::move(dev), log_fd, p.name, session_heading(p.name, std::time(nullptr)));
-        return dev;
+        // what the page's report and results buttons are made from
+        g_record.program = std::string(p.name);
+        const std::string version = version_text(p.name);
+        g_record.version = version.substr(0, version.find('\n'));
+        g_record.when = local_date_time();
+        return with_recorder(std::move(dev), g_recorder);
+    }
+    void attach(Console& con) override {
+        g_recorder.watch(con.machine());
+        con.listen(g_recorder);
     }
     void ended(std::unique_ptr<Console>& con, std::unique_ptr<Device>& dev) override {
         console_ = std::move(con);

@@ -144,6 +144,32 @@ test('the buttons save the still picture and the transcript', async () => {
   assert.equal(body(log.data.toString('utf8')), withoutPictureLines(body(native.log)));
 });
 
+// The report and the results table are what --report and --results write for the same session (the
+// pictures are PNG files of another writer: the tables are compared, and the pictures counted).
+test('the buttons save the report and the results table', async () => {
+  const session = [...pages[3].session, 'Enter'];
+  const native = nativeRun(join(nativeDir, 'lines'), session, { report: true });
+  const page = await play('lines', session);
+  const report = await saved(page, 'save-report');
+  assert.match(report.name, /^lines-report-\d{8}-\d{6}\.html$/);
+  const results = await saved(page, 'save-results');
+  assert.match(results.name, /^lines-results-\d{8}-\d{6}\.csv$/);
+  assert.equal(results.data.toString('utf8'), native.results);
+  const tables = (html) => html.match(/<table[\s\S]*?<\/table>/g);
+  const html = report.data.toString('utf8');
+  assert.ok(tables(native.report).length >= 2);
+  assert.deepEqual(tables(html), tables(native.report));
+  const pictures = (h) => [...h.matchAll(/data:image\/png;base64,([^"]+)/g)].map((m) => m[1]);
+  const [ours, theirs] = [pictures(html), pictures(native.report)];
+  assert.ok(theirs.length >= 1);
+  assert.equal(ours.length, theirs.length);
+  for (const p of ours) {
+    const { width, height } = decodePng(Buffer.from(p, 'base64'));
+    assert.deepEqual([width, height], [320, 200]);
+  }
+  assert.doesNotMatch(html, /<script|<link|src="http/);
+});
+
 test('the reader\'s copy is the text of the screen', async () => {
   const native = nativeRun(join(nativeDir, 'lines'), pages[3].session);
   const page = await play('lines', pages[3].session);
@@ -253,4 +279,28 @@ test('random sessions of all 32 calculators give the native transcripts', async 
     played++;
   }
   assert.ok(played >= 24, `${played} sessions played`);
+});
+
+// Visited once, the site works with the network gone, and Chromium finds nothing that keeps it from
+// being installed (manifest, icon, service worker).
+test('a page visited once works offline and can be installed', async () => {
+  const own = await serve(siteDir);
+  const page = await browser.newPage();
+  await page.goto(`${own.url}index.html`);
+  await page.waitFor('navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)');
+  const cached = await page.waitFor(`caches.keys().then((k) => Promise.all(k.map((n) => caches.open(n).then((c) => c.keys()))))
+    .then((all) => all.flat().length >= 13 && all.flat().length)`);
+  assert.ok(cached >= 13);
+  const { installabilityErrors } = await page.call('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors, []);
+  await own.close();
+  for (const program of ['circuits', 'lines']) {
+    await page.goto(`${own.url}${program}.html`);
+    await page.waitFor('window.webStats && webStats.frames > 0 && Module.front.idle()');
+    for (const k of expand([['Down', 3], 'Enter'])) await page.key(k);
+    await page.waitFor('Module.front.idle()');
+    const text = await page.evaluate('document.getElementById("screen-text").textContent');
+    assert.match(text, /Введите|ВВЕДИТЕ|Система|Расчет|=/, program);
+  }
+  assert.deepEqual(page.errors, []);
 });

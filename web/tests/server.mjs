@@ -4,7 +4,8 @@ import { readFile } from 'node:fs/promises';
 import { join, normalize, extname } from 'node:path';
 
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-                '.wasm': 'application/wasm', '.png': 'image/png' };
+                '.wasm': 'application/wasm', '.png': 'image/png', '.svg': 'image/svg+xml',
+                '.webmanifest': 'application/manifest+json' };
 
 export async function serve(root) {
   const server = createServer(async (req, res) => {
@@ -19,5 +20,7 @@ export async function serve(root) {
     }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) };
+  // closing ends the connections kept open too: the network is gone for the pages
+  return { url: `http://127.0.0.1:${server.address().port}/`,
+           close: () => new Promise((r) => { server.close(r); server.closeAllConnections(); }) };
 }

@@ -42,12 +42,13 @@ export function bytes(session) {
 }
 
 // The native program's pipe mode: its transcript, exit status and the PNG of its last page.
-export function nativeRun(bin, session, { png = false, log = false } = {}) {
+export function nativeRun(bin, session, { png = false, log = false, report = false } = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'web-test-native-'));
   try {
     const args = [];
     if (png) args.push('--png', dir);
     if (log) args.push('--log', join(dir, 'session.log'));
+    if (report) args.push('--report', join(dir, 'report.html'), '--results', join(dir, 'results.csv'));
     const r = spawnSync(bin, args, { input: bytes(session), timeout: 60000, maxBuffer: 1 << 26 });
     if (r.error) throw r.error;
     const pages = png ? readdirSync(dir).filter((f) => f.startsWith('page-')).sort() : [];
@@ -56,6 +57,8 @@ export function nativeRun(bin, session, { png = false, log = false } = {}) {
       stdout: r.stdout,
       lastPng: pages.length ? readFileSync(join(dir, pages[pages.length - 1])) : null,
       log: log ? readFileSync(join(dir, 'session.log'), 'utf8') : null,
+      report: report ? readFileSync(join(dir, 'report.html'), 'utf8') : null,
+      results: report ? readFileSync(join(dir, 'results.csv'), 'utf8') : null,
     };
   } finally {
     rmSync(dir, { recursive: true, force: true });

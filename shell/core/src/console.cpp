@@ -18,11 +18,31 @@ bool acts_on_reader(char32_t c) {
     return (c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
+std::string trimmed(std::string_view s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
+}
+
+bool is_plus_j(std::string_view s) {
+    const std::string t = trimmed(s);
+    return t == "+J*" || t == "+j*";
+}
+
+// A number written inside an unclosed parenthesis is an index: "X(", k, ")=".
+bool in_parenthesis(std::string_view label) {
+    return std::count(label.begin(), label.end(), '(') > std::count(label.begin(), label.end(), ')');
+}
+
 }  // namespace
 
 void Console::page_done() {
     if (m_.dirty) dev_.page_done(m_);
     m_.dirty = false;
+    // a new page: nothing written before stands before the next number
+    label_.clear();
+    since_number_.clear();
+    unit_next_ = false;
 }
 
 void Console::cls() {
@@ -54,6 +74,9 @@ void Console::locate(Real row, Real col) {
     m_.row = static_cast<int>(r);
     m_.col = static_cast<int>(c);
     m_.wrap_pending = false;
+    // a label is what stands before a number on its row: a move starts another one
+    label_.clear();
+    unit_next_ = false;
 }
 
 void Console::scroll() {
@@ -71,6 +94,8 @@ void Console::scroll() {
 }
 
 void Console::newline() {
+    label_.clear();
+    unit_next_ = false;
     m_.wrap_pending = false;
     m_.col = 1;
     if (m_.row == kRows) scroll();
@@ -93,6 +118,56 @@ void Console::put_char(char32_t ch) {
 }
 
 void Console::text_item(std::string_view s) {
+    put_item(s);
+    if (!listeners_.empty()) heard_text(s);
+}
+
+void Console::heard_text(std::string_view s) {
+    since_number_ += s;
+    if (unit_next_ && result_ && s.find('=') == std::string_view::npos && !is_plus_j(s)) {
+        const std::string unit = trimmed(s);
+        if (unit.empty()) return;
+        if (!result_->unit.empty()) result_->unit += ' ';
+        result_->unit += unit;
+        unit_next_ = false;
+        return;
+    }
+    unit_next_ = false;
+    label_ += s;
+}
+
+void Console::flush_result() {
+    if (!result_) return;
+    const Result r = std::move(*result_);
+    result_.reset();
+    for (DialogueListener* l : listeners_) l->result(r);
+}
+
+void Console::number_item(std::string_view before, std::string_view field, std::string_view after, double x) {
+    std::string text(before);
+    text += field;
+    text += after;
+    // the scale marks of a plot are part of its picture, not results
+    if (listeners_.empty() || field.empty() || m_.mode == Mode::Plot) return text_item(text);
+    std::string label = label_;
+    label += before;
+    if (in_parenthesis(label)) return text_item(text);
+    const bool im = result_ && !result_->im && before.empty() && is_plus_j(since_number_);
+    put_item(text);
+    if (im) {
+        result_->im = x;
+        result_->im_text = trimmed(field);
+    } else {
+        flush_result();
+        result_ = Result{trimmed(label), trimmed(field), x, std::nullopt, {}, {}};
+    }
+    label_.clear();
+    since_number_.clear();
+    unit_next_ = true;
+    if (!after.empty()) heard_text(after);
+}
+
+void Console::put_item(std::string_view s) {
     const std::u32string u = from_utf8(s);
     const int len = static_cast<int>(u.size());
     const int at = m_.wrap_pending ? m_.width() + 1 : m_.col;
@@ -109,6 +184,7 @@ void Console::next_zone() {
         return;
     }
     while (m_.col < next) put_char(U' ');
+    label_ += ' ';
 }
 
 void Console::tab_to(Real n) {
@@ -119,6 +195,7 @@ void Console::tab_to(Real n) {
     const int at = m_.wrap_pending ? w + 1 : m_.col;
     if (at >= target) newline();
     while (m_.col < target) put_char(U' ');
+    label_ += ' ';
 }
 
 // Takes back the last echoed character: the cursor steps back onto it and it becomes a blank.
@@ -225,11 +302,13 @@ void Console::exec(const std::string& path) {
 }
 
 void Console::error_stop(int code) {
+    flush_result();
     newline();
-    text_item("Error");
-    number_item(Real(code));
-    text_item(" at pgm-ctr:");
-    number_item(Real(module));
+    // the stop line is the program's, not a result of the calculator
+    put_item("Error");
+    put_item(free_format(code));
+    put_item(" at pgm-ctr:");
+    put_item(free_format(module));
     m_.dirty = true;
     dev_.error_stop(m_);
 }

@@ -190,19 +190,27 @@ std::string field_text(int width_places, int decimals, double x) {
 }  // namespace
 
 std::string Picture::next(double x) {
+    Parts p = next_parts(x);
+    return p.before + p.field + p.after;
+}
+
+Picture::Parts Picture::next_parts(double x) {
+    Parts p;
     // A picture without a field is only its text: every number writes that text and nothing else.
-    if (fields_.empty()) return tail_;
-    std::string s;
-    if (at_ == 0) s = fields_[0].before;
-    s += field_text(fields_[at_].width, fields_[at_].decimals, x);
+    if (fields_.empty()) {
+        p.before = tail_;
+        return p;
+    }
+    if (at_ == 0) p.before = fields_[0].before;
+    p.field = field_text(fields_[at_].width, fields_[at_].decimals, x);
     ++at_;
     if (at_ < fields_.size()) {
-        s += fields_[at_].before;
+        p.after = fields_[at_].before;
     } else {
-        s += tail_;
+        p.after = tail_;
         at_ = 0;
     }
-    return s;
+    return p;
 }
 
 std::string picture_text(std::string_view pic, double x) { return Picture(pic).next(x); }

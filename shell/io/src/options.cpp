@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class Opt { Help, Version, Png, PngAll, Log, Color, Window, Colors, Graphics };
+enum class Opt { Help, Version, Png, PngAll, Log, Color, Window, Colors, Graphics, Report, Results, DecimalComma, Variants, Open, Out };
 enum class Arg { None, Required, Optional };
 
 struct LongOption {
@@ -32,6 +32,12 @@ constexpr LongOption kLongOptions[] = {
     {"window", Opt::Window, Arg::None, ""},
     {"colors", Opt::Colors, Arg::Required, N_("option '%s' needs 16, 256 or truecolor")},
     {"graphics", Opt::Graphics, Arg::Required, N_("option '%s' needs auto, sixel, kitty, braille or blocks")},
+    {"report", Opt::Report, Arg::Required, N_("option '%s' needs a file name")},
+    {"results", Opt::Results, Arg::Required, N_("option '%s' needs a file name")},
+    {"decimal-comma", Opt::DecimalComma, Arg::None, ""},
+    {"variants", Opt::Variants, Arg::Required, N_("option '%s' needs a file name")},
+    {"open", Opt::Open, Arg::Required, N_("option '%s' needs a file name")},
+    {"out", Opt::Out, Arg::Required, N_("option '%s' needs a directory")},
 };
 
 // The short forms GNU programs have for these two.
@@ -151,6 +157,22 @@ constexpr const char* kHelpBody[] = {
        "                   plot pages also as FILE-0001.png, FILE-0002.png, ...\n"
        "  -h, --help       show this help and exit\n"
        "  -V, --version    show the version and exit\n"),
+    N_("For a report:\n"
+       "  --report FILE    write the session as one HTML file (for a browser, a word\n"
+       "                   processor or print to PDF): each calculator's entries,\n"
+       "                   results, plots and pages; rewritten after each calculator\n"
+       "  --results FILE   the entries and results as CSV (calculator, entry/result,\n"
+       "                   label, value, imaginary part)\n"
+       "  --decimal-comma  ';' between fields and a comma in numbers, for spreadsheets\n"
+       "                   set to Russian (the report's tables too; never the screen)\n"
+       "  --variants FILE --open SESSION\n"
+       "                   replay SESSION once for each row of the CSV FILE: the header\n"
+       "                   names the entries to change (the end of a prompt before its\n"
+       "                   '=', or #N for the N-th entry), a first column 'variant'\n"
+       "                   names the rows; one report each, and with --results one\n"
+       "                   table of all variants\n"
+       "  --out DIR        where --variants writes its reports (the current folder by\n"
+       "                   default)\n"),
     N_("Environment:\n"
        "  NO_COLOR         when set and not empty: no colours (see --color)\n"
        "  COLORTERM        truecolor or 24bit: the terminal has 24-bit colour\n"
@@ -163,9 +185,11 @@ constexpr const char* kHelpBody[] = {
        "                   9 index out of range, 11 division by zero, 53 no launcher)\n"
        "  1                the terminal cannot show the screen, or the help or\n"
        "                   version could not be written\n"
-       "  2                wrong options, a log file that cannot be opened, or a --png\n"
-       "                   directory that cannot be written to\n"
-       "  74               output, the log or a picture could not be written\n"
+       "  2                wrong options, a log or report file that cannot be opened,\n"
+       "                   or a --png directory that cannot be written to\n"
+       "  65               --variants: a row or a header cell could not be used (the\n"
+       "                   other rows are done)\n"
+       "  74               output, the log, a picture or a report could not be written\n"
        "  128+N            ended by signal N (130: Ctrl-C)\n"),
 };
 
@@ -224,6 +248,12 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
                 r.options.png_all = true;
                 break;
             case Opt::Log: r.options.log_file = *value; break;
+            case Opt::Report: r.options.report_file = *value; break;
+            case Opt::Results: r.options.results_file = *value; break;
+            case Opt::DecimalComma: r.options.decimal_comma = true; break;
+            case Opt::Variants: r.options.variants_file = *value; break;
+            case Opt::Open: r.options.open_file = *value; break;
+            case Opt::Out: r.options.out_dir = *value; break;
             case Opt::Window: r.options.window = true; break;
             case Opt::Colors: {
                 const auto c = term_colours_named(*value);
@@ -251,6 +281,10 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
             }
         }
     }
+    if (!r.options.variants_file.empty() && r.options.open_file.empty())
+        return fail(tr("option '--variants' needs a session (--open SESSION)"));
+    if (!r.options.open_file.empty() && r.options.variants_file.empty())
+        return fail(tr("option '--open' is only taken with '--variants'"));
     return r;
 }
 

@@ -14,7 +14,9 @@
 #include "shell/output_dir.hpp"
 #include "shell/page_pictures.hpp"
 #include "shell/process.hpp"
+#include "shell/report.hpp"
 #include "shell/session_log.hpp"
+#include "shell/variants.hpp"
 #include "shell/write_failure.hpp"
 
 namespace {
@@ -76,6 +78,8 @@ int run_main(const Program& p, int argc, char** argv) {
     const ParsedOptions parsed = parse_options(argc, argv);
     if (parsed.action != ParsedOptions::Action::Run) return answer(p.name, parsed);
     const Options& opt = parsed.options;
+    // --variants: replays of a session, no screen
+    if (!opt.variants_file.empty()) return run_variants(p, opt);
     // Checked and opened before anything takes the screen over, so that a failure reads plainly.
     if (!opt.png_dir.empty()) {
         const std::string problem = output_dir_problem(opt.png_dir);
@@ -99,6 +103,13 @@ int run_main(const Program& p, int argc, char** argv) {
             return kExitUsage;
         }
     }
+    // --report, --results: the session heard and its files rewritten after each calculator
+    std::string report_problem;
+    const std::unique_ptr<ReportSession> report = report_session(p.name, opt, report_problem);
+    if (!report_problem.empty()) {
+        std::fputs(format_message("%s: %s\n", {p.name, report_problem}).c_str(), stderr);
+        return kExitUsage;
+    }
     messages_done();
     take_sigpipe();
     FrontEnd& front = front_end();
@@ -116,8 +127,12 @@ int run_main(const Program& p, int argc, char** argv) {
             log->pictures_beside(opt.log_file);
             dev = std::move(log);
         }
+        if (report) dev = report->wrap(std::move(dev));
         con = std::make_unique<Console>(*dev);
+        if (report) report->attach(*con);
+        front.attach(*con);
         status = play(*con, *dev, p, pipe || log_fd >= 0 || !opt.png_dir.empty());
+        if (report) report->finish();
     } catch (const WriteFailed& f) {
         failed = f;
     }

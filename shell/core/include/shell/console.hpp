@@ -88,6 +88,7 @@ public:
     void forget(DialogueListener& l) { std::erase(listeners_, &l); }
     template <class F>
     void tell(F&& f) {
+        flush_result();
         for (DialogueListener* l : listeners_) f(*l);
     }
 
@@ -103,7 +104,11 @@ public:
 
     // The text is written as one item (the item-wrap rule applies to it as a whole).
     void text_item(std::string_view utf8);
-    void number_item(Real x) { text_item(free_format(x.value())); }
+    // A number in free format: written as one item, and heard as a result.
+    void number_item(Real x) { number_item("", free_format(x.value()), "", x.value()); }
+    // A number through a picture: the literal text before its field, the field and the text after
+    // it, written as one item.
+    void number_item(std::string_view before, std::string_view field, std::string_view after, double x);
     void tab_to(Real n);
     void next_zone();
     // The page on the screen is about to be cleared or replaced: the front-end records it if anything
@@ -125,11 +130,16 @@ private:
         void item(Tab t) { con.tab_to(t.n); }
         void item(PictureItem p) { pic.emplace(p.text); }
         void number(Real x) {
-            if (pic) con.text_item(pic->next(x.value()));
-            else con.number_item(x);
+            if (!pic) return con.number_item(x);
+            const Picture::Parts p = pic->next_parts(x.value());
+            con.number_item(p.before, p.field, p.after, x.value());
         }
     };
 
+    void put_item(std::string_view utf8);
+    // What the listeners hear of the texts: labels, units and the "+J*" of a complex number.
+    void heard_text(std::string_view utf8);
+    void flush_result();
     void put_char(char32_t c);
     void erase_back();
     void scroll();
@@ -140,4 +150,8 @@ private:
     Machine m_;
     std::vector<DialogueListener*> listeners_;
     std::function<void()> on_f2_;
+    std::string label_;          // text written on this row since the last number
+    std::string since_number_;   // the same, across rows: "+J*" between the parts of a complex number
+    bool unit_next_ = false;     // the next text, unless it names something ("="), is the number's unit
+    std::optional<Result> result_;  // the last number, until it is known whether "+J*" follows
 };

@@ -10,8 +10,9 @@
 struct Entry {
     enum class Kind { Number, Numbers, YesNo, Text, Select, Key };
     Kind kind = Kind::Number;
-    std::string prompt;  // the row's text before the answer, trimmed ("Введите B( 1 )=")
-    std::string answer;  // as typed (UTF-8)
+    std::string prompt;  // the row's text before the answer, trimmed ("Введите B( 1 )="); Select: the
+                         // chosen line's text
+    std::string answer;  // as typed (UTF-8); Select: the chosen entry's number
 };
 
 struct Result {
@@ -20,6 +21,7 @@ struct Result {
     double value = 0;
     std::optional<double> im;   // "A +J* B" is one result: A here, B there
     std::string im_text;
+    std::string unit;           // the text right after it that names nothing ("кГц", "дБ"), trimmed
 };
 
 class DialogueListener {
@@ -28,6 +30,9 @@ public:
     // Menu line `line` (1-16) has been chosen; `title` is its text, trimmed.
     virtual void calculator_started(int line, std::string_view title) { (void)line, (void)title; }
     virtual void entry(const Entry& e) { (void)e; }
+    // A number the calculator wrote, with its label. Numbers in an open parenthesis ("X(", k, ")=")
+    // are indices: they are part of the label of the number that follows. The scale marks written on
+    // the plot screen are part of its picture, not results.
     virtual void result(const Result& r) { (void)r; }
     // Back at the menu.
     virtual void calculator_ended(int line) { (void)line; }

@@ -19,6 +19,11 @@ public:
     // The text for one number: literal text before its field (the leading literal only when the
     // picture (re)starts), the field, and the literal text up to the next field or the end.
     std::string next(double x);
+    // The same text in its three parts: the literal text before the field, the field, and after it.
+    struct Parts {
+        std::string before, field, after;
+    };
+    Parts next_parts(double x);
 
 private:
     struct Field {

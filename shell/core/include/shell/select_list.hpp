@@ -52,5 +52,9 @@ void draw(Console& con, const SelectList& list, int selection);
 // The selection after extended key k (wrap rules applied).
 int select_step(const SelectList& list, int selection, Key k);
 
-// Draws the list and runs its keys until Enter; returns the chosen entry's number.
+// A line's text without its frame and the blanks around it: what listeners hear of a choice.
+std::string select_line_text(std::string_view line);
+
+// Draws the list and runs its keys until Enter; returns the chosen entry's number. The listeners hear
+// the choice as an entry of kind Select.
 int choose(Console& con, const SelectList& list, int selection);

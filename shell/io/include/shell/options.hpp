@@ -17,6 +17,12 @@ struct Options {
     bool window = false;   // --window: a window of its own instead of the terminal
     TermColours colours = TermColours::Auto;     // --colors=16|256|truecolor
     TermGraphics graphics = TermGraphics::Auto;  // --graphics=auto|sixel|kitty|braille|blocks
+    std::string report_file;   // --report FILE.html: the session as a report
+    std::string results_file;  // --results FILE.csv: its entries and results as a table
+    bool decimal_comma = false;  // --decimal-comma: ';' and decimal commas in the report's tables
+    std::string variants_file;   // --variants FILE.csv: the --open session once for each row
+    std::string open_file;       // --open SESSION
+    std::string out_dir;         // --out DIR: where the variants' reports go
 };
 
 struct ParsedOptions {

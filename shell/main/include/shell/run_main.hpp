@@ -19,6 +19,8 @@ public:
     // written at the end of input). nullptr when there is none: the reason has been told, and
     // `status` is the program's exit status.
     virtual std::unique_ptr<Device> open(const Program& p, const Options& opt, bool& pipe, int& status) = 0;
+    // The console is made, before the menu: the front-end may listen to the dialogue.
+    virtual void attach(Console& con) { (void)con; }
     // The session is over. Both go here, unless the front-end keeps them for what still reads them
     // (the browser's page saves the last picture and the transcript after the program has ended).
     virtual void ended(std::unique_ptr<Console>& con, std::unique_ptr<Device>& dev) {
