@@ -155,7 +155,7 @@ TEST(EntryPrompt, AnswersAndEcho) {
 TEST(EntryPrompt, EditingKeys) {
     Session s;
     s.script.type("12").key(keys::Backspace).type("5").key(keys::Left).type("7")
-        .key(keys::Up).key(keys::F(1)).key(keys::Enter);
+        .key(keys::Up).key(keys::F(1)).type("9").key(keys::Enter);  // the key after F1 only closes the help
     Real got = 0;
     s.run([&](Console& c) { got = c.ask("N="); });
     EXPECT_EQ(got, 17);

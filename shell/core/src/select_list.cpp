@@ -1,5 +1,8 @@
 #include "shell/select_list.hpp"
 
+#include <charconv>
+#include <string>
+
 void draw(Console& con, const SelectList& list, int selection) {
     con.locate(list.place.row, list.place.col);
     if (list.place.break_first) con.newline();
@@ -23,11 +26,44 @@ int select_step(const SelectList& list, int selection, int scan) {
     return selection;
 }
 
+namespace {
+
+bool has_entry(const SelectList& list, int n) {
+    for (const SelectLine& line : list.lines)
+        if (line.is_entry && line.number == n) return true;
+    return false;
+}
+
+// The chosen entry, as a step of the dialogue.
+int chosen(Console& con, int selection) {
+    con.took(Entry{Entry::Kind::Select, {}, std::to_string(selection)});
+    return selection;
+}
+
+}  // namespace
+
 int choose(Console& con, const SelectList& list, int selection) {
+    const Console::Turn t = con.turn(Entry::Kind::Select, "");
+    if (t.planned) {
+        int planned = 0;
+        const std::string& a = t.planned->answer;
+        const auto [end, ec] = std::from_chars(a.data(), a.data() + a.size(), planned);
+        if (ec == std::errc{} && end == a.data() + a.size() && has_entry(list, planned)) {
+            if (t.quiet) {
+                // the list as the keys that chose the entry left it
+                draw(con, list, selection);
+                if (planned != selection) draw(con, list, planned);
+                return chosen(con, planned);
+            }
+            selection = planned;
+        } else if (t.quiet) {
+            con.step_does_not_fit();
+        }
+    }
     draw(con, list, selection);
     for (;;) {
-        const Key k = con.wait_key();
-        if (k == keys::Enter) return selection;
+        const Key k = con.read_key();
+        if (k == keys::Enter) return chosen(con, selection);
         if (!k.extended()) continue;
         selection = select_step(list, selection, k.scan);
         draw(con, list, selection);

@@ -7,11 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "shell/key.hpp"
+
 struct Entry {
     enum class Kind { Number, Numbers, YesNo, Text, Select, Key };
     Kind kind = Kind::Number;
     std::string prompt;  // the row's text before the answer, trimmed ("Введите B( 1 )=")
-    std::string answer;  // as typed (UTF-8)
+    std::string answer;  // as typed (UTF-8); Select: the chosen entry's number; Key: the key's name
+    bool is_answer() const { return kind != Kind::Select && kind != Kind::Key; }
 };
 
 struct Result {
@@ -28,7 +31,14 @@ public:
     // Menu line `line` (1-16) has been chosen; `title` is its text, trimmed.
     virtual void calculator_started(int line, std::string_view title) { (void)line, (void)title; }
     virtual void entry(const Entry& e) { (void)e; }
+    // The user went back: the last `n` steps heard of the running calculator (entries, list choices,
+    // key waits) are taken back; what follows replaces them.
+    virtual void taken_back(int n) { (void)n; }
     virtual void result(const Result& r) { (void)r; }
     // Back at the menu.
     virtual void calculator_ended(int line) { (void)line; }
 };
+
+// A key as a session file names it ("Enter", "F1", "Up", or the character itself), and back.
+std::string key_text(Key k);
+Key key_from_text(std::string_view name);
