@@ -96,7 +96,8 @@ void run_menu(Console& con, const Program& p) {
         for (int n = 1; n <= 16 && !ran; ++n) {
             if (index != n) continue;
             con.module = n;
-            con.tell([&](DialogueListener& l) { l.calculator_started(n, menu_title(p, n)); });
+            // a run replayed from a saved session has been heard of before
+            if (!con.replaying()) con.tell([&](DialogueListener& l) { l.calculator_started(n, menu_title(p, n)); });
             run_calculator(con, p.calculators[static_cast<std::size_t>(n - 1)], std::move(opened));
             con.module = 0;
             con.tell([&](DialogueListener& l) { l.calculator_ended(n); });

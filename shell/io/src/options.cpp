@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class Opt { Help, Version, Png, PngAll, Log, Color, Window, Colors, Graphics };
+enum class Opt { Help, Version, Png, PngAll, Log, Save, Open, Color, Window, Colors, Graphics };
 enum class Arg { None, Required, Optional };
 
 struct LongOption {
@@ -28,6 +28,8 @@ constexpr LongOption kLongOptions[] = {
     {"png", Opt::Png, Arg::Required, N_("option '%s' needs a directory")},
     {"png-all", Opt::PngAll, Arg::Required, N_("option '%s' needs a directory")},
     {"log", Opt::Log, Arg::Required, N_("option '%s' needs a file name")},
+    {"save", Opt::Save, Arg::Required, N_("option '%s' needs a file name")},
+    {"open", Opt::Open, Arg::Required, N_("option '%s' needs a file name")},
     {"color", Opt::Color, Arg::Optional, ""},
     {"window", Opt::Window, Arg::None, ""},
     {"colors", Opt::Colors, Arg::Required, N_("option '%s' needs 16, 256 or truecolor")},
@@ -218,6 +220,8 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
                 r.options.png_all = true;
                 break;
             case Opt::Log: r.options.log_file = *value; break;
+            case Opt::Save: r.options.save_file = *value; break;
+            case Opt::Open: r.options.open_file = *value; break;
             case Opt::Window: r.options.window = true; break;
             case Opt::Colors: {
                 const auto c = term_colours_named(*value);

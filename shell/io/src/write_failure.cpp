@@ -43,6 +43,9 @@ std::string write_failure_text(const WriteFailed& f) {
         case WriteFailed::File::Picture:
             text = format_message(tr("cannot write to the picture '%s': %s"), {f.path, why});
             break;
+        case WriteFailed::File::Session:
+            text = format_message(tr("cannot write to the session file '%s': %s"), {f.path, why});
+            break;
     }
     std::setlocale(LC_CTYPE, saved.c_str());
     return text;

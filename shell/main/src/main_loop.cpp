@@ -16,6 +16,7 @@
 #include "shell/output_dir.hpp"
 #include "shell/page_pictures.hpp"
 #include "shell/pipe.hpp"
+#include "shell/session_file.hpp"
 #include "shell/session_log.hpp"
 #include "shell/terminal.hpp"
 #include "shell/window.hpp"
@@ -132,6 +133,9 @@ int run_main(const Program& p, int argc, char** argv) {
             return kExitUsage;
         }
     }
+    // --open, --save: read and opened before the screen is taken
+    SessionFiles session_files;
+    if (const int status = session_files.prepare(p, opt.open_file, opt.save_file); status != 0) return status;
     messages_done();
     take_sigpipe();
     const bool pipe = !window && !::isatty(0);
@@ -172,6 +176,8 @@ int run_main(const Program& p, int argc, char** argv) {
             dev = std::move(log);
         }
         Console con(*dev);
+        session_files.attach(con);
+        if (window) con.help_lines = {" F12        снимок экрана (PNG)", " Ctrl+Shift+C  копия текста"};
         status = play(con, *dev, p, pipe || log_fd >= 0 || !opt.png_dir.empty());
     } catch (const WriteFailed& f) {
         failed = f;

@@ -13,6 +13,8 @@ struct Options {
     std::string png_dir;   // --png DIR: plot pages also as PNG (in pipe mode every page)
     bool png_all = false;  // --png-all DIR: every page also as PNG, in every front-end
     std::string log_file;  // --log FILE: append every page shown to FILE
+    std::string save_file;  // --save FILE: the session's entries, a line each, as they are given
+    std::string open_file;  // --open FILE: a saved session replayed before the user goes on
     ColorWhen color = ColorWhen::Auto;
     bool window = false;   // --window: a window of its own instead of the terminal
     TermColours colours = TermColours::Auto;     // --colors=16|256|truecolor

@@ -9,9 +9,9 @@
 inline constexpr int kExitIoError = 74;  // EX_IOERR
 
 struct WriteFailed {
-    enum class File { StandardOutput, Log, Picture };
+    enum class File { StandardOutput, Log, Picture, Session };
     File file;
-    std::string path;  // of the log or the picture; "" for a log whose name is not known
+    std::string path;  // of the log, the picture or the session file; "" for a log whose name is not known
     int error = 0;     // errno
 };
 
