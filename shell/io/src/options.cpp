@@ -120,6 +120,19 @@ constexpr const char* kHelpBody[] = {
        "                   look back at the rows that scrolled off the screen; any\n"
        "                   other key returns to the screen and counts as usual\n"
        "  Ctrl-C           end the program\n"),
+    N_("Going back, sessions:\n"
+       "  Up at a prompt   back to the previous answer of the calculator: it runs\n"
+       "                   again from its start with the answers given, and the\n"
+       "                   line holds the answer given then; later prompts hold\n"
+       "                   theirs (Enter or Down keeps one, Esc clears the line)\n"
+       "  F1               a short help of the keys, at a prompt or in the menu\n"
+       "  --save FILE      write the session to FILE as it goes, a line for each\n"
+       "                   calculator started and each answer (a text file to\n"
+       "                   read and edit; an existing FILE is replaced)\n"
+       "  --open FILE      replay a saved session and go on where it ends; where\n"
+       "                   it no longer fits, the line is named and the session\n"
+       "                   goes on from there (--save with the same FILE\n"
+       "                   continues it)\n"),
     N_("When standard input is not a terminal (pipe mode) its bytes are the keys\n"
        "(CR or LF is Enter, terminal escape sequences are the cursor keys) and every\n"
        "page is written to standard output as the rows that scrolled off it, its 25\n"
@@ -159,9 +172,11 @@ constexpr const char* kHelpBody[] = {
        "                   9 index out of range, 11 division by zero, 53 no launcher)\n"
        "  1                the terminal cannot show the screen, or the help or\n"
        "                   version could not be written\n"
-       "  2                wrong options, a log file that cannot be opened, or a --png\n"
+       "  2                wrong options, a log or session file that cannot be\n"
+       "                   opened (or is no session of the program), or a --png\n"
        "                   directory that cannot be written to\n"
-       "  74               output, the log or a picture could not be written\n"
+       "  74               output, the log, a picture or the session file could not\n"
+       "                   be written\n"
        "  128+N            ended by signal N (130: Ctrl-C)\n"),
 };
 
