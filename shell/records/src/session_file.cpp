@@ -314,14 +314,14 @@ int SessionFiles::prepare(const Program& p, const std::string& open_path, const 
     if (!ok) {
         const int err = errno;
         ::close(fd);
-        say(format_message(tr("%s: cannot write to the session file '%s': %s\n"), {program, save_path, std::strerror(err)}));
-        return kExitUsage;
+        say(format_message("%s: %s\n", {program, write_failure_text(WriteFailed{WriteFailed::File::Session, save_path, err})}));
+        return kExitIoError;
     }
     try {
         recorder_ = std::make_unique<SessionRecorder>(fd, save_path, heading);
     } catch (const WriteFailed& f) {
         say(format_message("%s: %s\n", {program, write_failure_text(f)}));
-        return kExitUsage;
+        return kExitIoError;
     }
     return 0;
 }

@@ -85,7 +85,7 @@ private:
 class SessionFiles {
 public:
     // Reads --open's file and opens --save's; on a failure says why on standard error and returns
-    // the exit status (2), else 0.
+    // the exit status (2; 74 for a write that failed), else 0.
     int prepare(const Program& p, const std::string& open_path, const std::string& save_path);
     // Hands the opened session and the recorder to the console.
     void attach(Console& con);
