@@ -9,7 +9,9 @@
 //   hidden page wait for a key alone;
 // - "Выход" goes back to the launcher page, which is this edition's menu of programs;
 // - an error stop shows its line, waits for a key and then lets the page offer a new start.
-// The session transcript is the --log file, kept in the page's memory file system.
+// The session transcript is the --log file, kept in the page's memory file system; the session file
+// (--save) is kept there too, and the page keeps a copy in its local storage after every line, so
+// that a reload or a closed tab can continue it (--open of that copy).
 #include <emscripten.h>
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 
 #include "shell/run_main.hpp"
 #include "shell/render.hpp"
+#include "shell/session_file.hpp"
 #include "shell/session_log.hpp"
 #include "shell/transcript.hpp"
 #include "shell/write_failure.hpp"
@@ -35,6 +38,7 @@ constexpr double kTextBlinkMs = 2 * kCursorMs;
 // A computation that shows progress (show()) gives the browser a frame at least this often.
 constexpr double kYieldMs = 50;
 constexpr const char* kLogPath = "/session.log";
+constexpr const char* kSessionPath = "/session.txt";
 
 // clang-format off
 EM_JS(void, js_present, (const std::uint8_t* rgba, int size, const char* text), {
@@ -55,6 +59,21 @@ EM_JS(void, js_stopped, (const char* line), {
 });
 EM_JS(void, js_flush_keys, (), {
     Module.front.flushKeys();
+});
+// The session the page asks to continue ("" for none), the copy it keeps, a notice beside the screen.
+EM_JS(int, js_session_to_open, (), {
+    Module.front.opening = new TextEncoder().encode(Module.front.sessionToOpen() || "");
+    return Module.front.opening.length;
+});
+EM_JS(void, js_session_copy, (char* to), {
+    HEAPU8.set(Module.front.opening, to);
+    Module.front.opening = null;
+});
+EM_JS(void, js_keep_session, (const char* text), {
+    Module.front.keepSession(UTF8ToString(text));
+});
+EM_JS(void, js_notice, (const char* text), {
+    Module.front.notice(UTF8ToString(text));
 });
 // Tests ask for pictures that stand still: blinking text shown, no cursor.
 EM_JS(int, js_still, (), {
@@ -175,6 +194,23 @@ private:
 
 BrowserDevice* g_device = nullptr;
 std::string g_transcript;
+std::string g_session;
+
+std::string file_text(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Hands the page a copy of the session file after each line written (it listens after the recorder).
+class SessionKeeper final : public DialogueListener {
+public:
+    void calculator_started(int, std::string_view) override { keep(); }
+    void entry(const Entry&) override { keep(); }
+    void taken_back(int) override { keep(); }
+
+private:
+    static void keep() { js_keep_session(file_text(kSessionPath).c_str()); }
+};
 
 }  // namespace
 
@@ -187,12 +223,34 @@ EMSCRIPTEN_KEEPALIVE const char* web_transcript() {
     g_transcript = g_device != nullptr ? g_device->transcript() : std::string();
     return g_transcript.c_str();
 }
+EMSCRIPTEN_KEEPALIVE const char* web_session() {
+    g_session = file_text(kSessionPath);
+    return g_session.c_str();
+}
 }
 
 int run_main(const Program& p, int, char**) {
     // Both stay when the program has ended: the page still saves the last picture and the transcript.
     static std::unique_ptr<Device> dev;
     static std::unique_ptr<Console> console;
+    // --save always, --open of the session the page asks to continue
+    static SessionFiles sessions;
+    static SessionKeeper keeper;
+    std::string open_path;
+    if (const int size = js_session_to_open(); size > 0) {
+        std::string text(static_cast<std::size_t>(size), '\0');
+        js_session_copy(text.data());
+        std::ofstream(kSessionPath, std::ios::binary) << text;
+        open_path = kSessionPath;
+    }
+    if (sessions.prepare(p, open_path, kSessionPath) != 0 && !open_path.empty()) {
+        // not a session of this program: a new one instead
+        js_notice(sessions.said().c_str());
+        sessions = SessionFiles();
+        sessions.prepare(p, "", kSessionPath);
+    } else if (!sessions.said().empty()) {
+        js_notice(sessions.said().c_str());
+    }
     auto browser = std::make_unique<BrowserDevice>();
     g_device = browser.get();
     dev = std::move(browser);
@@ -201,6 +259,8 @@ int run_main(const Program& p, int, char**) {
         dev = std::make_unique<SessionLog>(std::move(dev), log_fd, p.name, session_heading(p.name, std::time(nullptr)));
     console = std::make_unique<Console>(*dev);
     Console& con = *console;
+    sessions.attach(con);
+    con.listen(keeper);
     int code = 0;
     std::optional<WriteFailed> failed;
     try {

@@ -124,6 +124,34 @@ test('the buttons save the still picture and the transcript', async () => {
   assert.equal(body(log.data.toString('utf8')), withoutPictureLines(body(native.log)));
 });
 
+// The session file of --save, downloaded and kept in the page's storage: a reload continues it, and
+// the launcher offers that.
+test('a session is saved, kept and continued after a reload', async () => {
+  const session = [...coaxial, 'x', '1', 'Enter', '3.5', 'Enter'];
+  const page = await play('lines', session);
+  const screenText = 'Module.front && [...document.getElementById("screen-text").children]' +
+    '.map((row) => row.textContent + "\\n").join("")';
+  const before = await page.evaluate(screenText);
+  const file = await saved(page, 'save-session');
+  assert.match(file.name, /^lines-session-\d{8}-\d{6}\.txt$/);
+  const text = file.data.toString('utf8');
+  assert.match(text, /^lines \S+ session\nmenu 8: Расчет параметров для коаксиального кабеля\n\[key\] x\n/);
+  assert.match(text, /\(мм\) D=\? 3\.5\n$/);
+  assert.equal(await page.evaluate('localStorage.getItem("session:lines")'), text);
+
+  await page.goto(`${site.url}index.html`);
+  await page.waitFor('document.readyState === "complete"');
+  assert.equal(await page.evaluate('document.querySelector("a.continue")?.getAttribute("href")'), 'lines.html?continue');
+  await page.goto(`${site.url}lines.html?still&continue`);
+  await page.waitFor('window.webStats && webStats.frames > 0 && Module.front.idle()');
+  assert.equal(await page.evaluate(screenText), before);
+  assert.equal(await page.evaluate('document.getElementById("notice").hidden'), true);
+  // the file goes on where it was
+  for (const k of expand(['1E9', 'Enter'])) await page.key(k);
+  await page.waitFor('Module.front.idle()');
+  assert.equal(await page.evaluate('localStorage.getItem("session:lines")'), text + '-чатоту, (Гц) f=? 1E9\n');
+});
+
 test('the reader\'s copy is the text of the screen', async () => {
   const native = nativeRun(join(nativeDir, 'lines'), pages[3].session);
   const page = await play('lines', pages[3].session);

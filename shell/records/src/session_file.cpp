@@ -94,8 +94,6 @@ public:
     void exec(const Machine&, const std::string&) override { throw InputEnded{}; }
 };
 
-void say(std::string_view text) { std::fputs(std::string(text).c_str(), stderr); }
-
 }  // namespace
 
 std::string session_file_heading(std::string_view program) {
@@ -255,6 +253,11 @@ void SessionRecorder::entry(const Entry& e) { put(line_of(e)); }
 void SessionRecorder::taken_back(int n) { put(std::string(kBack) + std::to_string(n)); }
 
 // ---------------------------------------------------------------------------------------------------
+
+void SessionFiles::say(std::string line) {
+    std::fputs(line.c_str(), stderr);
+    said_ = std::move(line);
+}
 
 int SessionFiles::prepare(const Program& p, const std::string& open_path, const std::string& save_path) {
     const std::string program(p.name);

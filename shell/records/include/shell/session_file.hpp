@@ -89,8 +89,12 @@ public:
     int prepare(const Program& p, const std::string& open_path, const std::string& save_path);
     // Hands the opened session and the recorder to the console.
     void attach(Console& con);
+    // The line said on standard error, if any (the browser shows it beside the screen).
+    const std::string& said() const { return said_; }
 
 private:
+    void say(std::string line);
+    std::string said_;
     SessionFile file_;
     bool opened_ = false;
     std::unique_ptr<SessionRecorder> recorder_;
