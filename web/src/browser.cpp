@@ -261,6 +261,7 @@ int run_main(const Program& p, int, char**) {
     Console& con = *console;
     sessions.attach(con);
     con.listen(keeper);
+    con.help_lines = {" Кнопки под экраном: картинка,", "  протокол, открыть и сохранить", "  сеанс"};
     int code = 0;
     std::optional<WriteFailed> failed;
     try {

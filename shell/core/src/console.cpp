@@ -281,7 +281,7 @@ namespace {
 bool same_step(const Entry& planned, Entry::Kind kind, const std::string& prompt) {
     const bool answer = kind != Entry::Kind::Select && kind != Entry::Kind::Key;
     if (planned.is_answer() != answer) return false;
-    if (!answer && planned.kind != kind) return false;
+    if (!answer) return planned.kind == kind;  // a list or a key wait: the same place of the dialogue
     return planned.prompt == prompt;
 }
 

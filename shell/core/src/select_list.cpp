@@ -34,9 +34,17 @@ bool has_entry(const SelectList& list, int n) {
     return false;
 }
 
-// The chosen entry, as a step of the dialogue.
-int chosen(Console& con, int selection) {
-    con.took(Entry{Entry::Kind::Select, {}, std::to_string(selection)});
+// The chosen entry, as a step of the dialogue: its number, and its text for whoever reads it.
+int chosen(Console& con, const SelectList& list, int selection) {
+    Entry e{Entry::Kind::Select, {}, std::to_string(selection)};
+    for (const SelectLine& line : list.lines)
+        if (line.is_entry && line.number == selection) {
+            const std::u32string u = from_utf8(line.text);
+            const auto first = u.find_first_not_of(U"│║ ");
+            const auto last = u.find_last_not_of(U"│║ ");
+            for (std::size_t i = first; first != std::u32string::npos && i <= last; ++i) e.prompt += utf8(u[i]);
+        }
+    con.took(e);
     return selection;
 }
 
@@ -53,7 +61,7 @@ int choose(Console& con, const SelectList& list, int selection) {
                 // the list as the keys that chose the entry left it
                 draw(con, list, selection);
                 if (planned != selection) draw(con, list, planned);
-                return chosen(con, planned);
+                return chosen(con, list, planned);
             }
             selection = planned;
         } else if (t.quiet) {
@@ -63,7 +71,7 @@ int choose(Console& con, const SelectList& list, int selection) {
     draw(con, list, selection);
     for (;;) {
         const Key k = con.read_key();
-        if (k == keys::Enter) return chosen(con, selection);
+        if (k == keys::Enter) return chosen(con, list, selection);
         if (!k.extended()) continue;
         selection = select_step(list, selection, k.scan);
         draw(con, list, selection);

@@ -166,8 +166,10 @@ SessionFile parse_session(std::string_view text, std::string_view program, std::
             continue;
         }
         if (line.starts_with(kList)) {
-            if (complete && whole(trimmed(line.substr(kList.size()))))
-                step = Entry{Entry::Kind::Select, {}, trimmed(line.substr(kList.size()))};
+            // the number, then the entry's text for the reader
+            const std::string rest = trimmed(line.substr(kList.size()));
+            const std::string number = rest.substr(0, rest.find(' '));
+            if (complete && whole(number)) step = Entry{Entry::Kind::Select, {}, number};
         } else if (line.starts_with(kKey)) {
             if (complete && line.size() > kKey.size()) step = Entry{Entry::Kind::Key, {}, std::string(line.substr(kKey.size()))};
         } else if (const auto q = line.find("? "); q != std::string_view::npos) {
@@ -238,7 +240,7 @@ void SessionRecorder::put(std::string line) {
 
 std::string SessionRecorder::line_of(const Entry& e) {
     switch (e.kind) {
-        case Entry::Kind::Select: return std::string(kList) + e.answer;
+        case Entry::Kind::Select: return std::string(kList) + e.answer + (e.prompt.empty() ? "" : "  " + e.prompt);
         case Entry::Kind::Key: return std::string(kKey) + e.answer;
         default: return e.prompt + "? " + e.answer;
     }

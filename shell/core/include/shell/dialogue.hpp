@@ -12,7 +12,8 @@
 struct Entry {
     enum class Kind { Number, Numbers, YesNo, Text, Select, Key };
     Kind kind = Kind::Number;
-    std::string prompt;  // the row's text before the answer, trimmed ("Введите B( 1 )=")
+    std::string prompt;  // the row's text before the answer, trimmed ("Введите B( 1 )="); Select: the
+                         // chosen entry's text, trimmed
     std::string answer;  // as typed (UTF-8); Select: the chosen entry's number; Key: the key's name
     bool is_answer() const { return kind != Kind::Select && kind != Kind::Key; }
 };

@@ -3,14 +3,14 @@
 //
 //   circuits 1.0.0 session
 //   menu 7: Действия с комплексными числами
-//   [list] 1
+//   [list] 1  Сложение
 //   Введите действительную часть X1=? 1,5
 //   [key] Enter
 //   [back] 1
 //
 // The first line names the program and its version. "menu N: title" starts calculator N; an entry is
 // its prompt, "? " and the answer as typed; "[list] N" is the entry chosen in a selection list (its
-// number), "[key] NAME" the key that ended a key wait, "[back] N" takes the last N steps of the
+// number, then its text, which is not read back), "[key] NAME" the key that ended a key wait, "[back] N" takes the last N steps of the
 // calculator back (the user went back). Lines starting with '#' and blank lines are not read.
 #pragma once
 
