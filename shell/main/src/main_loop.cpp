@@ -133,9 +133,11 @@ int run_main(const Program& p, int argc, char** argv) {
             return kExitUsage;
         }
     }
-    // --open, --save: read and opened before the screen is taken
+    // --open, --save: read and opened before the screen is taken (--window: by the window's program,
+    // which this one becomes)
     SessionFiles session_files;
-    if (const int status = session_files.prepare(p, opt.open_file, opt.save_file); status != 0) return status;
+    if (const int status = window ? 0 : session_files.prepare(p, opt.open_file, opt.save_file); status != 0)
+        return status;
     messages_done();
     take_sigpipe();
     const bool pipe = !window && !::isatty(0);
@@ -147,6 +149,8 @@ int run_main(const Program& p, int argc, char** argv) {
             std::fputs(format_message("%s: --window %s\n", {p.name, window_error()}).c_str(), stderr);
             return 2;
         }
+        const UserCharset charset;
+        if (const int status = session_files.prepare(p, opt.open_file, opt.save_file); status != 0) return status;
     } else if (pipe) {
         dev = make_pipe_device(pipe_opt);
     } else {
