@@ -6,6 +6,7 @@
 
 #include "shell/menu.hpp"
 #include "shell/scripted.hpp"
+#include "shell/transcript.hpp"
 
 #include <tuple>
 
@@ -351,4 +352,26 @@ TEST(KeyHelp, ShowsOverTheScreenUntilTheNextKeyWhichDoesNothingElse) {
     EXPECT_TRUE(t.con.machine().cells == plain.con.machine().cells);  // restored exactly
     EXPECT_EQ(t.con.machine().col, plain.con.machine().col);
     EXPECT_TRUE(t.script.pages.empty());
+}
+
+TEST(GoingBack, RowsScrolledOffAfterGoingBackReachTheTranscript) {
+    // results longer than the screen between two entries: going back to the entry above them and
+    // changing it writes them anew, every row into the transcript
+    struct Recorded : Script {
+        Transcript transcript;
+        std::string text;
+        void page_done(const Machine& m) override { text += transcript.page(m); }
+    } dev;
+    Console con(dev);
+    const auto calc = [](Console& c) {
+        c.cls();
+        const Real x = c.ask("X=");
+        for (int i = 1; i <= 40; ++i) c.print("row ", i, " X=", x);
+        c.ask("Y=");
+    };
+    dev.answer("1").key(keys::Up).key(keys::Esc).answer("2").answer("5");
+    run_calculator(con, calc);
+    dev.page_done(con.machine());
+    for (int i = 1; i <= 40; ++i)
+        EXPECT_NE(dev.text.find("row  " + std::to_string(i) + "  X= 2\n"), std::string::npos) << i << "\n" << dev.text;
 }

@@ -141,7 +141,7 @@ test('a session is saved, kept and continued after a reload', async () => {
 
   await page.goto(`${site.url}index.html`);
   await page.waitFor('document.readyState === "complete"');
-  assert.equal(await page.evaluate('document.querySelector("a.continue")?.getAttribute("href")'), 'lines.html?continue');
+  assert.equal(await page.evaluate('document.querySelector("a.continue[href^=lines]")?.getAttribute("href")'), 'lines.html?continue');
   await page.goto(`${site.url}lines.html?still&continue`);
   await page.waitFor('window.webStats && webStats.frames > 0 && Module.front.idle()');
   assert.equal(await page.evaluate(screenText), before);

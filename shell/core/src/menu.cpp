@@ -57,8 +57,14 @@ void run_calculator(Console& con, Calculator calc, std::optional<OpenedRun> open
             return;
         } catch (GoBack& back) {
             con.page_done();  // the page the user leaves stays in the transcripts
+            const std::uint64_t scrolled = con.machine().history.end;
             con.machine() = start;
             con.machine().dirty = false;  // the menu's page was kept when the calculator first cleared it
+            // rows scrolled off are counted on, never again from an earlier number: the transcripts
+            // write each row once by its number
+            History& h = con.machine().history;
+            h.start = scrolled;
+            h.end = scrolled + h.rows.size();
             con.take_back(back.target);
             plan = std::move(back.plan);
             quiet = on_record = back.target;
