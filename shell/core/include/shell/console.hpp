@@ -110,7 +110,8 @@ public:
     // anything, later ones that meet the same prompt are pre-filled; the first `on_record` steps have
     // been heard by the listeners already.
     void begin_run(std::vector<Entry> plan, std::size_t quiet, std::size_t on_record);
-    // The calculator returned; false if the opened run it was given did not fit.
+    // The calculator returned (or its run ended otherwise); a run of an opened session that had
+    // steps left over does not fit.
     void end_run();
     bool in_run() const { return run_; }
     const std::vector<Entry>& steps() const { return steps_; }
