@@ -5,6 +5,7 @@
 #   shell_core      what a calculator sees: console, plot, formats, Real, menu, header box, lists, keys
 #   shell_output    what is made of a machine: pictures, PNG, transcripts, scrollback, key decoding
 #   shell_io        the command line, messages, write failures, the log, page pictures, pipe mode
+#   shell_records   session files: --save and --open
 #   shell_terminal_bytes  the terminal's bytes: frames, colours, images, detection (no curses)
 #   shell_terminal  the ncursesw front-end
 #   shell_report    --report, --results and --variants: the session as a report and tables
@@ -32,8 +33,9 @@ macro(calc_portable_layers)
   calc_layer(shell_core core)
   calc_layer(shell_output output DEPS shell_core PRIVATE ${CALC_PNG})
   calc_layer(shell_io io DEPS shell_output)
-  calc_layer(shell_report report DEPS shell_io)
-  calc_layer(shell_main main DEPS shell_io shell_report)
+  calc_layer(shell_records records DEPS shell_io)
+  calc_layer(shell_report report DEPS shell_records)
+  calc_layer(shell_main main DEPS shell_io shell_records shell_report)
   # --version of both programs
   set_property(SOURCE ${CALC_SHELL_DIR}/io/src/options.cpp APPEND PROPERTY
     COMPILE_DEFINITIONS PROGRAM_VERSION="${PROJECT_VERSION}")

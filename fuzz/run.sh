@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang and runs each for a bounded time; an input that takes longer
 # than 10 s (a hang) fails like a crash.
 #   fuzz/run.sh [target...]        targets: parse_answer free_format picture keys replies session
-#                                  variants
+#                                  session_file variants
 #                                  (default: all)
 #   FUZZ_SECONDS=60                seconds per target
 #   FUZZ_BUILD=build-fuzz          build directory (relative to the repository root)
@@ -33,7 +33,7 @@ cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWith
 cmake --build "$build" -j"$(nproc)" >&2 || exit 2
 
 targets=("$@")
-((${#targets[@]})) || targets=(parse_answer free_format picture keys replies session variants)
+((${#targets[@]})) || targets=(parse_answer free_format picture keys replies session session_file variants)
 declare -A dict=([parse_answer]=answer.dict [keys]=keys.dict [session]=session.dict)
 
 failed=()

@@ -259,7 +259,7 @@ void ChartKey::offer(std::function<void(SmithChart&)> draw, std::string title, S
             SmithChart chart(con_, title, reads);
             draw(chart);
         }
-        con_.wait_key();
+        con_.read_key();
         con_.page_done();
         con_.machine() = before;
     });

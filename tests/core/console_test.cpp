@@ -1,9 +1,12 @@
 // The console's writes, prompts and colour rules, driven through the scripted front-end.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "shell/menu.hpp"
 #include "shell/scripted.hpp"
+#include "shell/transcript.hpp"
 
 #include <tuple>
 
@@ -155,7 +158,7 @@ TEST(EntryPrompt, AnswersAndEcho) {
 TEST(EntryPrompt, EditingKeys) {
     Session s;
     s.script.type("12").key(keys::Backspace).type("5").key(keys::Left).type("7")
-        .key(keys::Up).key(keys::F(1)).key(keys::Enter);
+        .key(keys::Up).key(keys::F(1)).type("9").key(keys::Enter);  // the key after F1 only closes the help
     Real got = 0;
     s.run([&](Console& c) { got = c.ask("N="); });
     EXPECT_EQ(got, 17);
@@ -325,5 +328,110 @@ TEST(ConsoleDialogue, NumbersAreHeardAsResultsWithTheirLabels) {
     EXPECT_EQ(heard.results[4].im_text, "-2");
     // the entry comes where it was made, after the results before it
     const std::vector<std::string> around = {"result S( 1 , 2 )=", "entry Введите B( 3 )=", "result L="};
-    EXPECT_EQ(std::vector<std::string>(heard.order.begin() + 5, heard.order.begin() + 8), around);
+    EXPECT_EQ(std::vector<std::string>(heard.order.begin() + 5, heard.order.begin() + 8), around);}
+
+// A dialogue with a loop: N, then N values, then the repeat prompt.
+void count_and_values(Console& con) {
+    const Real n = con.ask("N=");
+    for (int i = 1; i <= n; ++i) con.ask("X(" + std::to_string(i) + ")=");
+    con.yes(" Повторить (Да-1, Нет-0)", Yes::AtLeastOne);
+}
+
+struct Heard : DialogueListener {
+    std::vector<std::string> said;
+    void entry(const Entry& e) override { said.push_back(e.prompt + " " + e.answer); }
+    void taken_back(int n) override { said.push_back("back " + std::to_string(n)); }
+};
+
+TEST(GoingBack, PreFillsThePromptsAskedBeforeAndStartsTheNewOnesEmpty) {
+    // each session types a little further into the same dialogue
+    const auto played = [](int upto, Heard* heard = nullptr) {
+        auto s = std::make_unique<Session>();
+        if (heard) s->con.listen(*heard);
+        s->script.answers({"3", "10", "20", "30"});
+        s->script.key(keys::Up, 4);  // back to N
+        if (upto > 0) s->script.key(keys::Up).key(keys::Backspace).answer("4").key(keys::Down, 3);
+        if (upto > 1) s->script.key(keys::Down).answer("40");
+        s->run([](Console& c) { run_calculator(c, count_and_values); });
+        return s;
+    };
+    const auto at_n = played(0);
+    EXPECT_EQ(at_n->row(1), "N=? 3");  // the screen as it was then, the answer ready to edit
+    EXPECT_EQ(at_n->row(2), "");
+    EXPECT_EQ(at_n->con.machine().col, 6);
+
+    // Up at the first entry does nothing; the three values asked before are kept with Down
+    const auto at_new = played(1);
+    EXPECT_EQ(at_new->row(4), "X(3)=? 30");
+    EXPECT_EQ(at_new->row(5), "X(4)=?");  // not asked before: empty
+    EXPECT_EQ(at_new->con.machine().col, 8);
+
+    Heard heard;
+    const auto done = played(2, &heard);  // Down at an empty prompt does nothing
+    EXPECT_EQ(done->row(5), "X(4)=? 40");
+    EXPECT_EQ(done->row(6), " Повторить (Да-1, Нет-0)?");
+    EXPECT_EQ(heard.said, (std::vector<std::string>{"N= 3", "X(1)= 10", "X(2)= 20", "X(3)= 30", "back 1", "back 1", "back 1", "back 1", "N= 4",
+                                                    "X(1)= 10", "X(2)= 20", "X(3)= 30", "X(4)= 40"}));
+}
+
+TEST(GoingBack, UpDoesNothingOutsideARun) {
+    Session s;
+    s.script.type("5").key(keys::Up).type("6").key(keys::Enter);
+    Real got = 0;
+    s.run([&](Console& c) { got = c.ask("N="); });
+    EXPECT_EQ(got, 56);
+}
+
+TEST(KeyHelp, ShowsOverTheScreenUntilTheNextKeyWhichDoesNothingElse) {
+    struct Seen : Script {
+        std::vector<std::string> screens;
+        Key wait_key(const Machine& m) override {
+            screens.push_back(m.page_text());
+            return Script::wait_key(m);
+        }
+    } seen;
+    Console con(seen);
+    con.help_lines = {" F12        снимок экрана"};
+    seen.type("5").key(keys::F(1)).key(keys::Esc);
+    try {
+        con.ask("N=");
+    } catch (const InputEnded&) {
+    }
+    ASSERT_EQ(seen.screens.size(), 4u);
+    const std::string shown = seen.screens[2];
+    EXPECT_NE(shown.find("Вверх      к предыдущему ответу"), std::string::npos);
+    EXPECT_NE(shown.find("F12        снимок экрана"), std::string::npos);
+
+    Session plain;
+    plain.script.type("5");
+    plain.run([](Console& c) { c.ask("N="); });
+
+    Session t;
+    t.script.type("5").key(keys::F(1)).key(keys::Esc);
+    t.run([](Console& c) { c.ask("N="); });
+    EXPECT_TRUE(t.con.machine().cells == plain.con.machine().cells);  // restored exactly
+    EXPECT_EQ(t.con.machine().col, plain.con.machine().col);
+    EXPECT_TRUE(t.script.pages.empty());
+}
+
+TEST(GoingBack, RowsScrolledOffAfterGoingBackReachTheTranscript) {
+    // results longer than the screen between two entries: going back to the entry above them and
+    // changing it writes them anew, every row into the transcript
+    struct Recorded : Script {
+        Transcript transcript;
+        std::string text;
+        void page_done(const Machine& m) override { text += transcript.page(m); }
+    } dev;
+    Console con(dev);
+    const auto calc = [](Console& c) {
+        c.cls();
+        const Real x = c.ask("X=");
+        for (int i = 1; i <= 40; ++i) c.print("row ", i, " X=", x);
+        c.ask("Y=");
+    };
+    dev.answer("1").key(keys::Up).key(keys::Esc).answer("2").answer("5");
+    run_calculator(con, calc);
+    dev.page_done(con.machine());
+    for (int i = 1; i <= 40; ++i)
+        EXPECT_NE(dev.text.find("row  " + std::to_string(i) + "  X= 2\n"), std::string::npos) << i << "\n" << dev.text;
 }

@@ -125,7 +125,7 @@ TEST(SelectList, KeysAndWrapRules) {
         {&kRingList, 2, {keys::PgUp, keys::Enter}, 1},
         {&kRingList, 2, {keys::End, keys::Enter}, 0},
         {&kRingList, 2, {keys::PgDn, keys::Enter}, 0},
-        {&kRingList, 2, {keys::Esc, Key::chr('a'), Key::chr(' '), keys::Left, keys::F(1), keys::Enter}, 2},
+        {&kRingList, 2, {keys::Esc, Key::chr('a'), Key::chr(' '), keys::Left, keys::F(1), keys::Down, keys::Enter}, 2},
         {&kPlainList, 1, {keys::Up, keys::Enter}, 3},
         {&kPlainList, 3, {keys::Down, keys::Enter}, 1},
         {&kPlainList, 1, {keys::End, keys::Enter}, 3},

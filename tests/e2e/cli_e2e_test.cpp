@@ -188,6 +188,6 @@ TEST(CommandLine, ManualPagesRenderWithoutWarningsAndDescribeEveryOption) {
             ++options;
             EXPECT_NE(manual.find("       " + m[1].str()), std::string::npos) << name << "(1) lacks " << m[1];
         }
-        EXPECT_EQ(options, 14) << help;
+        EXPECT_EQ(options, 16) << help;
     }
 }

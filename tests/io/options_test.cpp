@@ -106,7 +106,6 @@ TEST(Options, ArgumentLists) {
              o.out_dir = "dir";
          }), ""},
         {{"--variants=v.csv"}, Action::Usage, plain, "option '--variants' needs a session (--open SESSION)"},
-        {{"--open=s.txt"}, Action::Usage, plain, "option '--open' is only taken with '--variants'"},
         {{"--report"}, Action::Usage, plain, "option '--report' needs a file name"},
         {{"--decimal-comma=1"}, Action::Usage, plain, "option '--decimal-comma' takes no argument"},
         {{"--re=x"}, Action::Usage, plain, "ambiguous option '--re'"},

@@ -2,6 +2,7 @@
 // out - and the files made of it: the HTML that needs nothing else, CSV as RFC 4180 has it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "shell/menu.hpp"
@@ -153,4 +154,65 @@ TEST(ResultsCsv, FieldsQuotedAsRfc4180AndNumbersWithTheChosenPoint) {
               "Расчет;entry;Имя;\"'=HYPERLINK(\"\"x\"\")\";\r\n"
               "Расчет;result;Z=;-,5;2,25E-003\r\n");
     EXPECT_EQ(shown_value(run.results[0], {true}), "-,5 +J* 2,25E-003 Ом");
+}
+
+namespace {
+
+// Two entries, a result after each, the repeat prompt.
+void two_entries(Console& con) {
+    con.cls();
+    const Real a = con.ask("A=");
+    con.print("S=", a * 2);
+    const Real b = con.ask("B=");
+    con.print("P=", a + b);
+    con.yes(" Повторить (Да-1, Нет-0)", Yes::AtLeastOne);
+}
+
+const Program& two_entry_program() {
+    static const Program p{
+        "circuits",
+        {"Меню", "", "", "", ""},
+        {"Второй", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "Выход"},
+        {two_entries, nothing, nothing, nothing, nothing, nothing, nothing, nothing, nothing, nothing, nothing,
+         nothing, nothing, nothing, nothing, nothing},
+        false};
+    return p;
+}
+
+SessionRecord record_of(const std::function<void(Script&)>& keys) {
+    SessionRecord rec;
+    Recorder heard{rec};
+    Script script;
+    Console con{script};
+    con.listen(heard);
+    heard.watch(con.machine());
+    script.key(keys::Home).key(keys::Enter);
+    keys(script);
+    try {
+        run_menu(con, two_entry_program());
+    } catch (const InputEnded&) {
+    }
+    return rec;
+}
+
+}  // namespace
+
+// Going back and changing an answer leaves the run as if the changed answers had been typed: the
+// steps taken back and the results written after them are gone, and the run again writes nothing twice.
+TEST(Recorder, GoingBackKeepsTheRunAsTypedDirectly) {
+    const SessionRecord direct = record_of([](Script& s) { s.answers({"3", "5", "0"}); });
+    const SessionRecord back = record_of([](Script& s) {
+        s.answers({"1", "5"});
+        s.key(keys::Up, 2).key(keys::Esc).answer("3").key(keys::Down).answer("0");
+    });
+    ASSERT_EQ(direct.runs.size(), 1u);
+    ASSERT_EQ(back.runs.size(), 1u);
+    const auto summary = [](const CalculatorRun& r) {
+        std::string s = r.order + ":";
+        for (const Entry& e : r.entries) s += " " + e.prompt + e.answer;
+        for (const Result& x : r.results) s += " " + x.label + x.text;
+        return s;
+    };
+    EXPECT_EQ(summary(back.runs[0]), summary(direct.runs[0]));
+    EXPECT_EQ(summary(direct.runs[0]), "erere: A=3 B=5 Повторить (Да-1, Нет-0)0 S=6 P=8");
 }

@@ -182,6 +182,48 @@ var Module = (function () {
   button('save-results', saveResults);
   button('restart', () => location.reload());
 
+  // --- the session: the program's session file, a copy in the page's local storage after every line
+  const sessionKey = 'session:' + program;
+  function storage() {
+    try { return window.localStorage; } catch (e) { return null; }
+  }
+  function saveSession() {
+    const text = Module.UTF8ToString(Module._web_session());
+    download(new Blob([text], { type: 'text/plain;charset=utf-8' }), `${program}-session-${stamp(false)}.txt`);
+  }
+  // A file chosen is opened by starting the program again with it.
+  const chooser = document.getElementById('session-file');
+  chooser.addEventListener('change', () => {
+    const file = chooser.files[0];
+    if (!file) return;
+    file.text().then((text) => {
+      const s = storage();
+      if (s) s.setItem(sessionKey + ':open', text);
+      location.assign(`${program}.html?open`);
+    });
+  });
+  button('open-session', () => chooser.click());
+  button('save-session', saveSession);
+  function sessionToOpen() {
+    const s = storage();
+    if (!s) return null;
+    if (params.has('open')) {
+      const text = s.getItem(sessionKey + ':open');
+      s.removeItem(sessionKey + ':open');
+      return text;
+    }
+    return params.has('continue') ? s.getItem(sessionKey) : null;
+  }
+  function keepSession(text) {
+    const s = storage();
+    try { if (s) s.setItem(sessionKey, text); } catch (e) { /* storage full: the download still works */ }
+  }
+  function notice(text) {
+    const p = document.getElementById('notice');
+    p.textContent = text.trim();
+    p.hidden = false;
+  }
+
   // --- the touch keypad
   const pad = [['7'], ['8'], ['9'], ['↑', EXT + 72], ['Esc', 27], ['⌫', 8],
                ['4'], ['5'], ['6'], ['←', EXT + 75], ['↓', EXT + 80], ['→', EXT + 77],
@@ -223,7 +265,7 @@ var Module = (function () {
 
   return {
     front: {
-      present, waitKey, stopped,
+      present, waitKey, stopped, sessionToOpen, keepSession, notice,
       // keys typed before an error stop do not take its line away
       flushKeys: () => { queue.length = 0; },
       launcher: () => { ended = true; location.assign('index.html'); },

@@ -11,8 +11,10 @@
 //   text), and nothing while the page is hidden: it is drawn when it is shown again;
 // - "Выход" goes back to the launcher page, which is this edition's menu of programs;
 // - an error stop shows its line, waits for a key and then lets the page offer a new start.
-// The session transcript is the --log file, kept in the page's memory file system; the report and the
-// results table are made, when asked for, from what a recorder has heard of the session.
+// The session transcript is the --log file, kept in the page's memory file system; the session file
+// (--save) is kept there too, and the page keeps a copy in its local storage after every line, so
+// that a reload or a closed tab can continue it (--open of that copy). The report and the results
+// table are made, when asked for, from what a recorder has heard of the session.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include "shell/blink.hpp"
 #include "shell/render.hpp"
 #include "shell/report.hpp"
+#include "shell/session_file.hpp"
 #include "shell/session_log.hpp"
 #include "shell/transcript.hpp"
 #include "shell/write_failure.hpp"
@@ -38,6 +41,7 @@ constexpr int kExtended = 0x1000000;
 // A computation that shows progress (show()) gives the browser a frame at least this often.
 constexpr double kYieldMs = 50;
 constexpr const char* kLogPath = "/session.log";
+constexpr const char* kSessionPath = "/session.txt";
 
 // clang-format off
 // The pixels x..x+w-1, y..y+h-1 of the canvas; the reader's copy of the screen where `text` is not null.
@@ -62,6 +66,21 @@ EM_JS(void, js_stopped, (const char* line), {
 });
 EM_JS(void, js_flush_keys, (), {
     Module.front.flushKeys();
+});
+// The session the page asks to continue ("" for none), the copy it keeps, a notice beside the screen.
+EM_JS(int, js_session_to_open, (), {
+    Module.front.opening = new TextEncoder().encode(Module.front.sessionToOpen() || "");
+    return Module.front.opening.length;
+});
+EM_JS(void, js_session_copy, (char* to), {
+    HEAPU8.set(Module.front.opening, to);
+    Module.front.opening = null;
+});
+EM_JS(void, js_keep_session, (const char* text), {
+    Module.front.keepSession(UTF8ToString(text));
+});
+EM_JS(void, js_notice, (const char* text), {
+    Module.front.notice(UTF8ToString(text));
 });
 // Tests ask for pictures that stand still: blinking text shown, no cursor.
 EM_JS(int, js_still, (), {
@@ -192,6 +211,23 @@ std::string g_transcript;
 SessionRecord g_record;
 Recorder g_recorder{g_record};
 std::string g_report;
+std::string g_session;
+
+std::string file_text(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Hands the page a copy of the session file after each line written (it listens after the recorder).
+class SessionKeeper final : public DialogueListener {
+public:
+    void calculator_started(int, std::string_view) override { keep(); }
+    void entry(const Entry&) override { keep(); }
+    void taken_back(int) override { keep(); }
+
+private:
+    static void keep() { js_keep_session(file_text(kSessionPath).c_str()); }
+};
 
 }  // namespace
 
@@ -213,6 +249,10 @@ EMSCRIPTEN_KEEPALIVE const char* web_results() {
     g_report = results_csv(g_recorder.so_far(), {});
     return g_report.c_str();
 }
+EMSCRIPTEN_KEEPALIVE const char* web_session() {
+    g_session = file_text(kSessionPath);
+    return g_session.c_str();
+}
 }
 
 namespace {
@@ -223,6 +263,22 @@ class BrowserFrontEnd final : public FrontEnd {
 public:
     std::unique_ptr<Device> open(const Program& p, const Options&, bool& pipe, int&) override {
         pipe = false;
+        // --save always, --open of the session the page asks to continue
+        std::string open_path;
+        if (const int size = js_session_to_open(); size > 0) {
+            std::string text(static_cast<std::size_t>(size), '\0');
+            js_session_copy(text.data());
+            std::ofstream(kSessionPath, std::ios::binary) << text;
+            open_path = kSessionPath;
+        }
+        if (sessions_.prepare(p, open_path, kSessionPath) != 0 && !open_path.empty()) {
+            // not a session of this program: a new one instead
+            js_notice(sessions_.said().c_str());
+            sessions_ = SessionFiles();
+            sessions_.prepare(p, "", kSessionPath);
+        } else if (!sessions_.said().empty()) {
+            js_notice(sessions_.said().c_str());
+        }
         auto browser = std::make_unique<BrowserDevice>();
         g_device = browser.get();
         std::unique_ptr<Device> dev = std::move(browser);
@@ -239,6 +295,9 @@ public:
     void attach(Console& con) override {
         g_recorder.watch(con.machine());
         con.listen(g_recorder);
+        sessions_.attach(con);
+        con.listen(keeper_);
+        con.help_lines = {" Кнопки под экраном: картинка,", "  протокол, отчёт, результаты,", "  открыть и сохранить сеанс"};
     }
     void ended(std::unique_ptr<Console>& con, std::unique_ptr<Device>& dev) override {
         console_ = std::move(con);
@@ -248,6 +307,8 @@ public:
     void write_failed(const Program&, const std::string& why) override { js_stopped(why.c_str()); }
 
 private:
+    SessionFiles sessions_;
+    SessionKeeper keeper_;
     std::unique_ptr<Console> console_;
     std::unique_ptr<Device> device_;
 };

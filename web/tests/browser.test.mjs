@@ -168,6 +168,46 @@ test('the buttons save the report and the results table', async () => {
     assert.deepEqual([width, height], [320, 200]);
   }
   assert.doesNotMatch(html, /<script|<link|src="http/);
+// The session file of --save, downloaded and kept in the page's storage: a reload continues it, and
+// the launcher offers that.
+test('a session is saved, kept and continued after a reload', async () => {
+  const session = [...coaxial, 'x', '1', 'Enter', '3.5', 'Enter'];
+  const page = await play('lines', session);
+  const screenText = 'Module.front && [...document.getElementById("screen-text").children]' +
+    '.map((row) => row.textContent + "\\n").join("")';
+  const before = await page.evaluate(screenText);
+  const file = await saved(page, 'save-session');
+  assert.match(file.name, /^lines-session-\d{8}-\d{6}\.txt$/);
+  const text = file.data.toString('utf8');
+  assert.match(text, /^lines \S+ session\nmenu 8: Расчет параметров для коаксиального кабеля\n\[key\] x\n/);
+  assert.match(text, /\(мм\) D=\? 3\.5\n$/);
+  assert.equal(await page.evaluate('localStorage.getItem("session:lines")'), text);
+
+  await page.goto(`${site.url}index.html`);
+  await page.waitFor('document.readyState === "complete"');
+  assert.equal(await page.evaluate('document.querySelector("a.continue[href^=lines]")?.getAttribute("href")'), 'lines.html?continue');
+  await page.goto(`${site.url}lines.html?still&continue`);
+  await page.waitFor('window.webStats && webStats.frames > 0 && Module.front.idle()');
+  assert.equal(await page.evaluate(screenText), before);
+  assert.equal(await page.evaluate('document.getElementById("notice").hidden'), true);
+  // the file goes on where it was
+  for (const k of expand(['1E9', 'Enter'])) await page.key(k);
+  await page.waitFor('Module.front.idle()');
+  assert.equal(await page.evaluate('localStorage.getItem("session:lines")'), text + '-чатоту, (Гц) f=? 1E9\n');
+});
+
+// A chosen file that no longer fits: the notice beside the screen names its line.
+test('an opened session that no longer fits says where', async () => {
+  const page = await play('lines', []);
+  const text = 'lines 1.0.0 session\nmenu 6: x\nдлину волны, (м) lambda=? 1\nZ=? 5\n';
+  await page.evaluate(`localStorage.setItem("session:lines:open", ${JSON.stringify(text)})`);
+  await page.goto(`${site.url}lines.html?still&open`);
+  await page.waitFor('window.webStats && webStats.frames > 0 && Module.front.idle()');
+  assert.match(await page.evaluate('document.getElementById("notice").textContent'), /:4: /);
+  assert.equal(await page.evaluate('document.getElementById("notice").hidden'), false);
+  // the prompt asked there holds the file's answer
+  const rows = await page.evaluate('JSON.stringify([...document.getElementById("screen-text").children].map((r) => r.textContent))');
+  assert.ok(JSON.parse(rows).includes(' волновое сопротивление, (Ом) Zв=? 5'), rows);
 });
 
 test('the reader\'s copy is the text of the screen', async () => {

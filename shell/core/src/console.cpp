@@ -37,7 +37,7 @@ bool in_parenthesis(std::string_view label) {
 }  // namespace
 
 void Console::page_done() {
-    if (m_.dirty) dev_.page_done(m_);
+    if (m_.dirty && !quiet_) dev_.page_done(m_);
     m_.dirty = false;
     // a new page: nothing written before stands before the next number
     label_.clear();
@@ -140,6 +140,8 @@ void Console::flush_result() {
     if (!result_) return;
     const Result r = std::move(*result_);
     result_.reset();
+    // a run again up to the step gone back to writes what was heard before: nobody hears it twice
+    if (quiet_) return;
     for (DialogueListener* l : listeners_) l->result(r);
 }
 
@@ -210,11 +212,44 @@ void Console::erase_back() {
     if (m_.mode == Mode::Plot) plot_draw_cell(m_, m_.row, m_.col);
 }
 
-std::string Console::edit_line() {
+namespace {
+
+// What typing `answer` puts into the line: the characters a prompt takes, at most 255 of them.
+std::u32string typed_line(std::string_view answer) {
     std::u32string line;
+    for (char32_t c : from_utf8(answer)) {
+        if (c < 32 || c == 127) continue;
+        if (line.size() >= 255) break;
+        line += acts_on_reader(c) ? U' ' : c;
+    }
+    return line;
+}
+
+std::string to_utf8(const std::u32string& u) {
+    std::string s;
+    for (char32_t c : u) s += utf8(c);
+    return s;
+}
+
+}  // namespace
+
+// `prefill`: the answer given here before, already in the line; Down keeps it like Enter.
+std::string Console::edit_line(const Entry& e, const Entry* prefill) {
+    std::u32string line;
+    if (prefill) {
+        line = typed_line(prefill->answer);
+        for (char32_t c : line) put_char(c);
+    }
     for (;;) {
-        const Key k = wait_key();
+        const Key k = read_key();
         if (k == keys::Enter) break;
+        if (k == keys::Down && prefill) break;
+        if (k == keys::Up && run_) {
+            Entry now = e;
+            now.answer = to_utf8(line);
+            go_back(now, prefill != nullptr || !line.empty());
+            continue;
+        }
         if (k == keys::F(2)) {
             // A copy, so that the offer may withdraw itself while it runs.
             if (const auto on_f2 = on_f2_) on_f2();
@@ -240,9 +275,15 @@ std::string Console::edit_line() {
         put_char(c);
     }
     newline();
-    std::string s;
-    for (char32_t c : line) s += utf8(c);
-    return s;
+    return to_utf8(line);
+}
+
+// An answer replayed: on the screen as if typed.
+std::string Console::echo_answer(std::string_view answer) {
+    const std::u32string line = typed_line(answer);
+    for (char32_t c : line) put_char(c);
+    newline();
+    return to_utf8(line);
 }
 
 std::vector<Real> Console::ask_numbers(std::string_view prompt, int count) {
@@ -253,24 +294,28 @@ std::vector<Real> Console::ask_numbers(std::string_view prompt, int count) {
 std::string Console::ask_text(std::string_view prompt) { return ask_entry(prompt, Entry::Kind::Text); }
 
 // The prompt of an entry is what its row holds before the answer, without the "? ".
+std::string Console::prompt_on_row() const {
+    std::string prompt;
+    const std::u32string u = from_utf8(m_.row_text(m_.row, false));
+    const auto end = std::min<std::size_t>(u.size(), static_cast<std::size_t>(m_.wrap_pending ? m_.width() : m_.col - 1));
+    std::u32string before = u.substr(0, end);
+    if (before.size() >= 2 && before.substr(before.size() - 2) == U"? ") before.resize(before.size() - 2);
+    const auto first = before.find_first_not_of(U' ');
+    const auto last = before.find_last_not_of(U' ');
+    for (std::size_t i = first == std::u32string::npos ? before.size() : first; first != std::u32string::npos && i <= last; ++i)
+        prompt += utf8(before[i]);
+    return prompt;
+}
+
 std::string Console::ask_entry(std::string_view prompt, Entry::Kind kind) {
     std::string text(prompt);
     text += "? ";
     text_item(text);
     Entry e{kind, {}, {}};
-    if (!listeners_.empty()) {
-        std::string row = m_.row_text(m_.row, false);
-        const std::u32string u = from_utf8(row);
-        const auto end = std::min<std::size_t>(u.size(), static_cast<std::size_t>(m_.wrap_pending ? m_.width() : m_.col - 1));
-        std::u32string before = u.substr(0, end);
-        if (before.size() >= 2 && before.substr(before.size() - 2) == U"? ") before.resize(before.size() - 2);
-        const auto first = before.find_first_not_of(U' ');
-        const auto last = before.find_last_not_of(U' ');
-        for (std::size_t i = first == std::u32string::npos ? before.size() : first; first != std::u32string::npos && i <= last; ++i)
-            e.prompt += utf8(before[i]);
-    }
-    e.answer = edit_line();
-    tell([&](DialogueListener& l) { l.entry(e); });
+    if (!listeners_.empty() || run_) e.prompt = prompt_on_row();
+    const Turn t = turn(kind, e.prompt);
+    e.answer = t.planned && t.quiet ? echo_answer(t.planned->answer) : edit_line(e, t.planned);
+    took(e);
     return e.answer;
 }
 
@@ -286,11 +331,253 @@ bool Console::yes(std::string_view prompt, Yes rule) {
     return false;
 }
 
-Key Console::wait_key() { return dev_.wait_key(m_); }
+Key Console::wait_key() {
+    const Turn t = turn(Entry::Kind::Key, "");
+    const Key k = t.planned && t.quiet ? key_from_text(t.planned->answer) : dev_.wait_key(m_);
+    if (run_ || !listeners_.empty()) took(Entry{Entry::Kind::Key, {}, key_text(k)});
+    return k;
+}
 
-void Console::pause(Real seconds) { dev_.pause(m_, seconds.value() > 0 ? seconds.value() : 0.0); }
+Key Console::read_key() {
+    for (;;) {
+        const Key k = dev_.wait_key(m_);
+        if (k != keys::F(1)) return k;
+        show_help();
+    }
+}
 
-void Console::show() { dev_.show(m_); }
+void Console::pause(Real seconds) {
+    if (quiet_) return;
+    dev_.pause(m_, seconds.value() > 0 ? seconds.value() : 0.0);
+}
+
+void Console::show() {
+    if (!quiet_) dev_.show(m_);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Runs, going back, opened sessions
+
+namespace {
+
+// Entries of any kind answer one another (a session file does not say which kind a prompt was).
+bool same_step(const Entry& planned, Entry::Kind kind, const std::string& prompt) {
+    const bool answer = kind != Entry::Kind::Select && kind != Entry::Kind::Key;
+    if (planned.is_answer() != answer) return false;
+    if (!answer) return planned.kind == kind;  // a list or a key wait: the same place of the dialogue
+    return planned.prompt == prompt;
+}
+
+}  // namespace
+
+void Console::begin_run(std::vector<Entry> plan, std::size_t quiet, std::size_t on_record) {
+    run_ = true;
+    steps_.clear();
+    plan_ = std::move(plan);
+    quiet_until_ = std::min(quiet, plan_.size());
+    on_record_ = on_record;
+    plan_fits_ = true;
+    // a run again: nothing shows until its target step, not even the page it starts on
+    if (!plan_.empty()) quiet_ = true;
+}
+
+void Console::end_run() {
+    if (quiet_ && opened_run_ && steps_.size() < quiet_until_) {
+        misfit_at(steps_.size());
+        quiet_ = false;
+    }
+    run_ = false;
+    opened_run_ = false;
+    steps_.clear();
+    plan_.clear();
+}
+
+void Console::take_back(std::size_t target) {
+    if (on_record_ > target) {
+        const int n = static_cast<int>(on_record_ - target);
+        tell([&](DialogueListener& l) { l.taken_back(n); });
+    }
+    on_record_ = std::min(on_record_, target);
+}
+
+Console::Turn Console::turn(Entry::Kind kind, const std::string& prompt) {
+    if (!run_) return {};
+    const std::size_t k = steps_.size();
+    if (quiet_ && k >= quiet_until_) {
+        // the replay is done; an opened run that asks for more than it holds does not fit when
+        // another one was to follow
+        if (opened_run_ && k >= plan_.size() && !opened_.empty()) misfit_at(k);
+        quiet_ = false;
+    }
+    if (!plan_fits_ || k >= plan_.size()) return {};
+    const Entry& p = plan_[k];
+    if (same_step(p, kind, prompt)) return {&p, quiet_};
+    // the dialogue takes another way: from here on the steps are new
+    plan_fits_ = false;
+    if (!quiet_) return {};
+    quiet_ = false;
+    misfit_at(k);
+    // a saved answer that no longer fits its prompt is offered there to keep or change
+    if (p.is_answer() && kind != Entry::Kind::Select && kind != Entry::Kind::Key) return {&p, false};
+    return {};
+}
+
+void Console::step_does_not_fit() {
+    if (!run_) return;
+    plan_fits_ = false;
+    if (!quiet_) return;
+    quiet_ = false;
+    misfit_at(steps_.size());
+}
+
+void Console::took(const Entry& e) {
+    if (run_) {
+        steps_.push_back(e);
+        if (steps_.size() <= on_record_) return;
+        on_record_ = steps_.size();
+    }
+    tell([&](DialogueListener& l) { l.entry(e); });
+}
+
+void Console::go_back(const Entry& current, bool keep_current) {
+    const std::size_t k = steps_.size();
+    std::size_t target = k;
+    for (std::size_t i = k; i-- > 0;)
+        if (steps_[i].is_answer()) {
+            target = i;
+            break;
+        }
+    if (target == k) return;  // the calculator's first entry
+    GoBack g;
+    g.plan = steps_;
+    if (keep_current) {
+        g.plan.push_back(current);
+        if (plan_fits_)
+            for (std::size_t i = k + 1; i < plan_.size(); ++i) g.plan.push_back(plan_[i]);
+    }
+    g.target = target;
+    throw g;
+}
+
+void Console::open(std::deque<OpenedRun> runs, std::function<void(std::size_t, std::size_t)> misfit) {
+    opened_ = std::move(runs);
+    opened_count_ = 0;
+    misfit_ = std::move(misfit);
+    quiet_ = !opened_.empty();
+}
+
+std::optional<OpenedRun> Console::next_opened() {
+    if (opened_.empty()) {
+        quiet_ = false;
+        return std::nullopt;
+    }
+    OpenedRun r = std::move(opened_.front());
+    opened_.pop_front();
+    ++opened_count_;
+    opened_run_ = true;
+    return r;
+}
+
+void Console::misfit_at(std::size_t step) {
+    on_record_ = std::min(on_record_, step);
+    opened_.clear();
+    if (opened_run_ && misfit_) misfit_(opened_count_ - 1, step);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The key help
+
+void Console::show_help() {
+    static constexpr std::string_view kHelp[] = {
+        "Клавиши:",
+        " Вверх      к предыдущему ответу",
+        " Вниз       оставить ответ и дальше",
+        " Shift+PgUp, Shift+PgDn",
+        "            прокрутка назад/вперед",
+        " F1         эта подсказка",
+    };
+    const Machine saved = m_;
+    std::vector<std::u32string> lines;
+    for (std::string_view l : kHelp) lines.push_back(from_utf8(l));
+    for (const std::string& l : help_lines) lines.push_back(from_utf8(l));
+    const int w = m_.width();
+    std::size_t inner = 0;
+    for (const auto& l : lines) inner = std::max(inner, l.size());
+    inner = std::min<std::size_t>(inner, static_cast<std::size_t>(w - 4));
+    const int box_w = static_cast<int>(inner) + 4;
+    const int box_h = std::min(static_cast<int>(lines.size()) + 2, kRows);
+    const int top = (kRows - box_h) / 2 + 1, left = (w - box_w) / 2 + 1;
+    m_.fg = 0;
+    m_.bg = 7;
+    for (int r = 0; r < box_h; ++r) {
+        std::u32string row;
+        if (r == 0) row = U"┌" + std::u32string(static_cast<std::size_t>(box_w - 2), U'─') + U"┐";
+        else if (r == box_h - 1) row = U"└" + std::u32string(static_cast<std::size_t>(box_w - 2), U'─') + U"┘";
+        else {
+            std::u32string t = lines[static_cast<std::size_t>(r - 1)].substr(0, inner);
+            t.resize(inner, U' ');
+            row = U"│ " + t + U" │";
+        }
+        for (int c = 0; c < box_w; ++c) {
+            m_.cell(top + r, left + c) = Cell{row[static_cast<std::size_t>(c)], 0, 7};
+            if (m_.mode == Mode::Plot) plot_draw_cell(m_, top + r, left + c);
+        }
+    }
+    m_.row = top + box_h - 1;
+    m_.col = left + box_w - 1;
+    m_.wrap_pending = false;
+    try {
+        dev_.wait_key(m_);
+    } catch (...) {
+        m_ = saved;
+        throw;
+    }
+    m_ = saved;
+}
+
+std::string key_text(Key k) {
+    struct Named {
+        Key key;
+        std::string_view name;
+    };
+    static constexpr Named names[] = {
+        {keys::Enter, "Enter"}, {keys::Esc, "Esc"},   {keys::Backspace, "Backspace"}, {keys::Tab, "Tab"},
+        {keys::Up, "Up"},       {keys::Down, "Down"}, {keys::Left, "Left"},           {keys::Right, "Right"},
+        {keys::Home, "Home"},   {keys::End, "End"},   {keys::PgUp, "PgUp"},           {keys::PgDn, "PgDn"},
+        {keys::Insert, "Insert"}, {keys::Delete, "Delete"}, {Key::chr(U' '), "Space"},
+    };
+    for (const Named& n : names)
+        if (n.key == k) return std::string(n.name);
+    for (int f = 1; f <= 12; ++f)
+        if (keys::F(f) == k) return "F" + std::to_string(f);
+    if (k.extended()) return "Key" + std::to_string(k.scan);
+    if (k.ch < 32 || k.ch == 127) return "Ctrl" + std::to_string(static_cast<unsigned>(k.ch));
+    return utf8(k.ch);
+}
+
+Key key_from_text(std::string_view name) {
+    for (int f = 1; f <= 12; ++f)
+        if (name == "F" + std::to_string(f)) return keys::F(f);
+    const std::u32string u = from_utf8(name);
+    if (u.size() == 1) return Key::chr(u[0]);
+    auto number = [&](std::string_view prefix) {
+        int n = 0;
+        for (char c : name.substr(prefix.size())) {
+            if (c < '0' || c > '9' || n > 255) return -1;
+            n = n * 10 + (c - '0');
+        }
+        return name.size() > prefix.size() && n <= 255 ? n : -1;
+    };
+    if (name.starts_with("Key") && number("Key") > 0) return Key::ext(static_cast<std::uint8_t>(number("Key")));
+    if (name.starts_with("Ctrl") && number("Ctrl") >= 0) return Key::chr(static_cast<char32_t>(number("Ctrl")));
+    for (int s = 0; s < 256; ++s) {
+        const Key k = Key::ext(static_cast<std::uint8_t>(s));
+        if (key_text(k) == name) return k;
+    }
+    for (Key k : {keys::Enter, keys::Esc, keys::Backspace, keys::Tab, Key::chr(U' ')})
+        if (key_text(k) == name) return k;
+    return keys::Enter;  // a key wait takes any key
+}
 
 void Console::exec(const std::string& path) {
     page_done();

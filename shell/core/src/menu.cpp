@@ -41,13 +41,52 @@ void draw_menu(Console& con, const Program& p, Real& index) {
     con.color(7, 0);
 }
 
+void run_calculator(Console& con, Calculator calc, std::optional<OpenedRun> opened) {
+    const Machine start = con.machine();
+    std::vector<Entry> plan;
+    std::size_t quiet = 0, on_record = 0;
+    if (opened) {
+        plan = std::move(opened->steps);
+        quiet = on_record = opened->quiet;
+    }
+    for (;;) {
+        con.begin_run(std::move(plan), quiet, on_record);
+        try {
+            calc(con);
+            con.end_run();
+            return;
+        } catch (GoBack& back) {
+            con.page_done();  // the page the user leaves stays in the transcripts
+            const std::uint64_t scrolled = con.machine().history.end;
+            con.machine() = start;
+            con.machine().dirty = false;  // the menu's page was kept when the calculator first cleared it
+            // rows scrolled off are counted on, never again from an earlier number: the transcripts
+            // write each row once by its number
+            History& h = con.machine().history;
+            h.start = scrolled;
+            h.end = scrolled + h.rows.size();
+            con.take_back(back.target);
+            plan = std::move(back.plan);
+            quiet = on_record = back.target;
+        } catch (...) {
+            con.end_run();
+            throw;
+        }
+    }
+}
+
 void run_menu(Console& con, const Program& p) {
     Real index = 0;
     for (;;) {
         con.cls();
         draw_menu(con, p, index);
-        for (;;) {
-            const Key k = con.wait_key();
+        std::optional<OpenedRun> opened = con.next_opened();
+        if (opened) {
+            index = opened->line;
+            draw_menu(con, p, index);
+        }
+        for (; !opened;) {
+            const Key k = con.read_key();
             if (k == keys::Enter) break;
             if (!k.extended()) continue;
             if (k == keys::Down) index += 1;
@@ -62,8 +101,9 @@ void run_menu(Console& con, const Program& p) {
         for (int n = 1; n <= 16 && !ran; ++n) {
             if (index != n) continue;
             con.module = n;
-            con.tell([&](DialogueListener& l) { l.calculator_started(n, menu_title(p, n)); });
-            p.calculators[static_cast<std::size_t>(n - 1)](con);
+            // a run replayed from a saved session has been heard of before
+            if (!con.replaying()) con.tell([&](DialogueListener& l) { l.calculator_started(n, menu_title(p, n)); });
+            run_calculator(con, p.calculators[static_cast<std::size_t>(n - 1)], std::move(opened));
             con.module = 0;
             con.tell([&](DialogueListener& l) { l.calculator_ended(n); });
             index = n;

@@ -1,5 +1,8 @@
 #include "shell/select_list.hpp"
 
+#include <charconv>
+#include <string>
+
 void draw(Console& con, const SelectList& list, int selection) {
     con.locate(list.place.row, list.place.col);
     if (list.place.break_first) con.newline();
@@ -34,27 +37,45 @@ std::string select_line_text(std::string_view line) {
 
 namespace {
 
-// What the listeners hear of a choice: the chosen line's text, trimmed, and its number.
-void tell_choice(Console& con, const SelectList& list, int selection) {
+bool has_entry(const SelectList& list, int n) {
+    for (const SelectLine& line : list.lines)
+        if (line.is_entry && line.number == n) return true;
+    return false;
+}
+
+// The chosen entry, as a step of the dialogue: its number, and its text for whoever reads it.
+int chosen(Console& con, const SelectList& list, int selection) {
     Entry e{Entry::Kind::Select, {}, std::to_string(selection)};
-    for (const SelectLine& line : list.lines) {
-        if (!line.is_entry || line.number != selection) continue;
-        e.prompt = select_line_text(line.text);
-        break;
-    }
-    con.tell([&](DialogueListener& l) { l.entry(e); });
+    for (const SelectLine& line : list.lines)
+        if (line.is_entry && line.number == selection) e.prompt = select_line_text(line.text);
+    con.took(e);
+    return selection;
 }
 
 }  // namespace
 
 int choose(Console& con, const SelectList& list, int selection) {
+    const Console::Turn t = con.turn(Entry::Kind::Select, "");
+    if (t.planned) {
+        int planned = 0;
+        const std::string& a = t.planned->answer;
+        const auto [end, ec] = std::from_chars(a.data(), a.data() + a.size(), planned);
+        if (ec == std::errc{} && end == a.data() + a.size() && has_entry(list, planned)) {
+            if (t.quiet) {
+                // the list as the keys that chose the entry left it
+                draw(con, list, selection);
+                if (planned != selection) draw(con, list, planned);
+                return chosen(con, list, planned);
+            }
+            selection = planned;
+        } else if (t.quiet) {
+            con.step_does_not_fit();
+        }
+    }
     draw(con, list, selection);
     for (;;) {
-        const Key k = con.wait_key();
-        if (k == keys::Enter) {
-            tell_choice(con, list, selection);
-            return selection;
-        }
+        const Key k = con.read_key();
+        if (k == keys::Enter) return chosen(con, list, selection);
         if (!k.extended()) continue;
         selection = select_step(list, selection, k);
         draw(con, list, selection);

@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class Opt { Help, Version, Png, PngAll, Log, Color, Window, Colors, Graphics, Report, Results, DecimalComma, Variants, Open, Out };
+enum class Opt { Help, Version, Png, PngAll, Log, Save, Open, Color, Window, Colors, Graphics, Report, Results, DecimalComma, Variants, Out };
 enum class Arg { None, Required, Optional };
 
 struct LongOption {
@@ -28,6 +28,8 @@ constexpr LongOption kLongOptions[] = {
     {"png", Opt::Png, Arg::Required, N_("option '%s' needs a directory")},
     {"png-all", Opt::PngAll, Arg::Required, N_("option '%s' needs a directory")},
     {"log", Opt::Log, Arg::Required, N_("option '%s' needs a file name")},
+    {"save", Opt::Save, Arg::Required, N_("option '%s' needs a file name")},
+    {"open", Opt::Open, Arg::Required, N_("option '%s' needs a file name")},
     {"color", Opt::Color, Arg::Optional, ""},
     {"window", Opt::Window, Arg::None, ""},
     {"colors", Opt::Colors, Arg::Required, N_("option '%s' needs 16, 256 or truecolor")},
@@ -36,7 +38,6 @@ constexpr LongOption kLongOptions[] = {
     {"results", Opt::Results, Arg::Required, N_("option '%s' needs a file name")},
     {"decimal-comma", Opt::DecimalComma, Arg::None, ""},
     {"variants", Opt::Variants, Arg::Required, N_("option '%s' needs a file name")},
-    {"open", Opt::Open, Arg::Required, N_("option '%s' needs a file name")},
     {"out", Opt::Out, Arg::Required, N_("option '%s' needs a directory")},
 };
 
@@ -129,6 +130,19 @@ constexpr const char* kHelpBody[] = {
        "                   look back at the rows that scrolled off the screen; any\n"
        "                   other key returns to the screen and counts as usual\n"
        "  Ctrl-C           end the program\n"),
+    N_("Going back, sessions:\n"
+       "  Up at a prompt   back to the previous answer of the calculator: it runs\n"
+       "                   again from its start with the answers given, and the\n"
+       "                   line holds the answer given then; later prompts hold\n"
+       "                   theirs (Enter or Down keeps one, Esc clears the line)\n"
+       "  F1               a short help of the keys, at a prompt or in the menu\n"
+       "  --save FILE      write the session to FILE as it goes, a line for each\n"
+       "                   calculator started and each answer (a text file to\n"
+       "                   read and edit; an existing FILE is replaced)\n"
+       "  --open FILE      replay a saved session and go on where it ends; where\n"
+       "                   it no longer fits, the line is named and the session\n"
+       "                   goes on from there (--save with the same FILE\n"
+       "                   continues it)\n"),
     N_("When standard input is not a terminal (pipe mode) its bytes are the keys\n"
        "(CR or LF is Enter, terminal escape sequences are the cursor keys) and every\n"
        "page is written to standard output as the rows that scrolled off it, its 25\n"
@@ -185,11 +199,13 @@ constexpr const char* kHelpBody[] = {
        "                   9 index out of range, 11 division by zero, 53 no launcher)\n"
        "  1                the terminal cannot show the screen, or the help or\n"
        "                   version could not be written\n"
-       "  2                wrong options, a log or report file that cannot be opened,\n"
-       "                   or a --png directory that cannot be written to\n"
+       "  2                wrong options, a log, report or session file that cannot\n"
+       "                   be opened (or is no session of the program), or a --png\n"
+       "                   directory that cannot be written to\n"
        "  65               --variants: a row or a header cell could not be used (the\n"
        "                   other rows are done)\n"
-       "  74               output, the log, a picture or a report could not be written\n"
+       "  74               output, the log, a picture, a report or the session file\n"
+       "                   could not be written\n"
        "  128+N            ended by signal N (130: Ctrl-C)\n"),
 };
 
@@ -248,11 +264,12 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
                 r.options.png_all = true;
                 break;
             case Opt::Log: r.options.log_file = *value; break;
+            case Opt::Save: r.options.save_file = *value; break;
+            case Opt::Open: r.options.open_file = *value; break;
             case Opt::Report: r.options.report_file = *value; break;
             case Opt::Results: r.options.results_file = *value; break;
             case Opt::DecimalComma: r.options.decimal_comma = true; break;
             case Opt::Variants: r.options.variants_file = *value; break;
-            case Opt::Open: r.options.open_file = *value; break;
             case Opt::Out: r.options.out_dir = *value; break;
             case Opt::Window: r.options.window = true; break;
             case Opt::Colors: {
@@ -283,8 +300,6 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
     }
     if (!r.options.variants_file.empty() && r.options.open_file.empty())
         return fail(tr("option '--variants' needs a session (--open SESSION)"));
-    if (!r.options.open_file.empty() && r.options.variants_file.empty())
-        return fail(tr("option '--open' is only taken with '--variants'"));
     return r;
 }
 

@@ -45,6 +45,9 @@ std::string write_failure_text(const WriteFailed& f) {
         case WriteFailed::File::Report:
             text = format_message(tr("cannot write to the report file '%s': %s"), {f.path, why});
             break;
+        case WriteFailed::File::Session:
+            text = format_message(tr("cannot write to the session file '%s': %s"), {f.path, why});
+            break;
     }
     return text;
 }

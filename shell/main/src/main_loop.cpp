@@ -15,6 +15,7 @@
 #include "shell/page_pictures.hpp"
 #include "shell/process.hpp"
 #include "shell/report.hpp"
+#include "shell/session_file.hpp"
 #include "shell/session_log.hpp"
 #include "shell/variants.hpp"
 #include "shell/write_failure.hpp"
@@ -110,6 +111,10 @@ int run_main(const Program& p, int argc, char** argv) {
         std::fputs(format_message("%s: %s\n", {p.name, report_problem}).c_str(), stderr);
         return kExitUsage;
     }
+    // --open, --save: read and opened before the screen is taken (--window: by the window's program,
+    // which this one becomes)
+    SessionFiles session_files;
+    if (const int s = opt.window ? 0 : session_files.prepare(p, opt.open_file, opt.save_file); s != 0) return s;
     messages_done();
     take_sigpipe();
     FrontEnd& front = front_end();
@@ -117,6 +122,10 @@ int run_main(const Program& p, int argc, char** argv) {
     int status = 0;
     std::unique_ptr<Device> dev = front.open(p, opt, pipe, status);
     if (!dev) return status;
+    if (opt.window) {
+        const UserCharset charset;
+        if (const int s = session_files.prepare(p, opt.open_file, opt.save_file); s != 0) return s;
+    }
     std::unique_ptr<Console> con;
     std::optional<WriteFailed> failed;
     try {
@@ -130,6 +139,7 @@ int run_main(const Program& p, int argc, char** argv) {
         if (report) dev = report->wrap(std::move(dev));
         con = std::make_unique<Console>(*dev);
         if (report) report->attach(*con);
+        session_files.attach(*con);
         front.attach(*con);
         status = play(*con, *dev, p, pipe || log_fd >= 0 || !opt.png_dir.empty());
         if (report) report->finish();

@@ -1,5 +1,7 @@
 #include "shell/report.hpp"
 
+#include <algorithm>
+
 void Recorder::shot(const Machine& m, SessionRecord& to) {
     if (to.runs.empty()) return;
     PageShot p;
@@ -55,6 +57,7 @@ void Recorder::calculator_started(int line, std::string_view title) {
     run.line = line;
     run.title = std::string(title);
     rec_.runs.push_back(std::move(run));
+    steps_.clear();
     in_run_ = true;
     plot_taken_ = false;
     // the menu's page is done when the calculator clears the screen
@@ -63,8 +66,23 @@ void Recorder::calculator_started(int line, std::string_view title) {
 
 void Recorder::entry(const Entry& e) {
     if (!in_run_) return;
-    rec_.runs.back().entries.push_back(e);
-    rec_.runs.back().order += 'e';
+    CalculatorRun& run = rec_.runs.back();
+    steps_.push_back(Mark{run.entries.size(), run.results.size(), run.order.size()});
+    if (e.kind == Entry::Kind::Key) return;  // a key wait answers nothing the report shows
+    run.entries.push_back(e);
+    run.order += 'e';
+}
+
+void Recorder::taken_back(int n) {
+    if (!in_run_ || n <= 0) return;
+    const std::size_t keep = steps_.size() - std::min(steps_.size(), static_cast<std::size_t>(n));
+    if (keep == steps_.size()) return;
+    CalculatorRun& run = rec_.runs.back();
+    const Mark m = steps_[keep];
+    run.entries.resize(m.entries);
+    run.results.resize(m.results);
+    run.order.resize(m.order);
+    steps_.resize(keep);
 }
 
 void Recorder::result(const Result& r) {

@@ -10,6 +10,7 @@
 //   if (!con.yes(" Повторить (Да-1, Нет-0)", Yes::AtLeastOne)) return;
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,6 +38,21 @@ struct PictureItem {
 inline PictureItem picture(std::string_view text) { return PictureItem{text}; }
 
 enum class Yes { AtLeastOne, ExactlyOne, NonZero };
+
+// Thrown by an entry prompt on Up: the calculator is run again from its start with `plan` as the
+// earlier answers, the first `target` of them given without showing anything.
+struct GoBack {
+    std::vector<Entry> plan;
+    std::size_t target = 0;
+};
+
+// A calculator run of a saved session being opened: its menu line and its steps. The first `quiet`
+// steps are answered without showing anything; the rest (a line cut short) are asked pre-filled.
+struct OpenedRun {
+    int line = 0;
+    std::vector<Entry> steps;
+    std::size_t quiet = 0;
+};
 
 class Console {
 public:
@@ -73,6 +89,7 @@ public:
     bool yes(std::string_view prompt, Yes rule);
     // An entry prompt whose answer is taken as text (UTF-8), not converted.
     std::string ask_text(std::string_view prompt);
+    // Wait for a key: the calculator's key wait (a step of its dialogue).
     Key wait_key();
     void pause(Real seconds);
     // Lets the front-end show what has been drawn so far.
@@ -82,6 +99,46 @@ public:
     [[noreturn]] void exec(const std::string& path);
     // Writes the error stop line for `code` and hands the end to the front-end.
     void error_stop(int code);
+
+    // A key for the console's own editors (prompts, the menu, selection lists): F1 shows the key help
+    // over the screen until the next key, which only closes it.
+    Key read_key();
+    // Lines the front-end adds to the key help (its own keys).
+    std::vector<std::string> help_lines;
+
+    // The run of a calculator (run_calculator in menu.hpp): its steps are recorded; Up at an entry
+    // prompt goes back. `plan`: earlier answers; the first `quiet` are given without showing
+    // anything, later ones that meet the same prompt are pre-filled; the first `on_record` steps have
+    // been heard by the listeners already.
+    void begin_run(std::vector<Entry> plan, std::size_t quiet, std::size_t on_record);
+    // The calculator returned (or its run ended otherwise); a run of an opened session that had
+    // steps left over does not fit.
+    void end_run();
+    bool in_run() const { return run_; }
+    const std::vector<Entry>& steps() const { return steps_; }
+    // Nothing is shown while earlier answers are replayed.
+    bool replaying() const { return quiet_; }
+    // Steps of the running calculator back to step `target` are no longer on record.
+    void take_back(std::size_t target);
+
+    // A step of the dialogue about to be taken (an entry, a list choice, a key wait): what the plan
+    // says of it, if anything. `quiet`: answer it without showing; else a pre-fill.
+    struct Turn {
+        const Entry* planned = nullptr;
+        bool quiet = false;
+    };
+    Turn turn(Entry::Kind kind, const std::string& prompt);
+    // A planned step that cannot be taken (a saved choice the list does not have): the replay stops.
+    void step_does_not_fit();
+    // The step taken: recorded and told.
+    void took(const Entry& e);
+
+    // A saved session to replay: the menu starts these runs in order (quiet until the last step),
+    // then the user goes on. `misfit(run, step)`: step `step` of run `run` (counted from 0; the run's
+    // size if the calculator asked for more) does not fit, and the replay stopped there.
+    void open(std::deque<OpenedRun> runs, std::function<void(std::size_t, std::size_t)> misfit);
+    // The next run of the opened session for the menu to start, if any.
+    std::optional<OpenedRun> next_opened();
 
     // Who hears of the dialogue's entries and results (not owned; none by default).
     void listen(DialogueListener& l) { listeners_.push_back(&l); }
@@ -143,8 +200,13 @@ private:
     void put_char(char32_t c);
     void erase_back();
     void scroll();
-    std::string edit_line();
+    std::string edit_line(const Entry& e, const Entry* prefill);
+    std::string echo_answer(std::string_view answer);
     std::string ask_entry(std::string_view prompt, Entry::Kind kind);
+    std::string prompt_on_row() const;
+    void go_back(const Entry& current, bool keep_current);
+    void show_help();
+    void misfit_at(std::size_t step);
 
     Device& dev_;
     Machine m_;
@@ -154,4 +216,16 @@ private:
     std::string since_number_;   // the same, across rows: "+J*" between the parts of a complex number
     bool unit_next_ = false;     // the next text, unless it names something ("="), is the number's unit
     std::optional<Result> result_;  // the last number, until it is known whether "+J*" follows
+
+    bool run_ = false;
+    std::vector<Entry> steps_;   // this run's steps so far
+    std::vector<Entry> plan_;    // the answers known for this run
+    std::size_t quiet_until_ = 0;
+    std::size_t on_record_ = 0;
+    bool plan_fits_ = true;
+    bool quiet_ = false;
+    bool opened_run_ = false;    // this run comes from an opened session
+    std::deque<OpenedRun> opened_;
+    std::size_t opened_count_ = 0;  // runs of the opened session started
+    std::function<void(std::size_t, std::size_t)> misfit_;
 };

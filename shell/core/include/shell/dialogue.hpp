@@ -7,12 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "shell/key.hpp"
+
 struct Entry {
     enum class Kind { Number, Numbers, YesNo, Text, Select, Key };
     Kind kind = Kind::Number;
     std::string prompt;  // the row's text before the answer, trimmed ("Введите B( 1 )="); Select: the
-                         // chosen line's text
-    std::string answer;  // as typed (UTF-8); Select: the chosen entry's number
+                         // chosen entry's text, trimmed
+    std::string answer;  // as typed (UTF-8); Select: the chosen entry's number; Key: the key's name
+    bool is_answer() const { return kind != Kind::Select && kind != Kind::Key; }
 };
 
 struct Result {
@@ -34,6 +37,13 @@ public:
     // are indices: they are part of the label of the number that follows. The scale marks written on
     // the plot screen are part of its picture, not results.
     virtual void result(const Result& r) { (void)r; }
+    // The user went back: the last `n` steps heard of the running calculator (entries, list choices,
+    // key waits) are taken back; what follows replaces them.
+    virtual void taken_back(int n) { (void)n; }
     // Back at the menu.
     virtual void calculator_ended(int line) { (void)line; }
 };
+
+// A key as a session file names it ("Enter", "F1", "Up", or the character itself), and back.
+std::string key_text(Key k);
+Key key_from_text(std::string_view name);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ struct Program {
 
 // The menu's main loop. Returns only by an exception: the launcher fault, the end of input.
 [[noreturn]] void run_menu(Console& con, const Program& p);
+// Runs a calculator as the menu does: Up at an entry prompt runs it again from the start as it was,
+// with the answers given so far (see Console::begin_run). `opened`: the run of a saved session.
+void run_calculator(Console& con, Calculator calc, std::optional<OpenedRun> opened = std::nullopt);
 // Menu line `line` (1-16) without its frame and blanks: the calculator's name.
 std::string menu_title(const Program& p, int line);
 // Draws the title box and menu with line `index` highlighted (index > 16 becomes 0).

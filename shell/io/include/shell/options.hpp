@@ -13,6 +13,8 @@ struct Options {
     std::string png_dir;   // --png DIR: plot pages also as PNG (in pipe mode every page)
     bool png_all = false;  // --png-all DIR: every page also as PNG, in every front-end
     std::string log_file;  // --log FILE: append every page shown to FILE
+    std::string save_file;  // --save FILE: the session's entries, a line each, as they are given
+    std::string open_file;  // --open FILE: a saved session replayed before the user goes on
     ColorWhen color = ColorWhen::Auto;
     bool window = false;   // --window: a window of its own instead of the terminal
     TermColours colours = TermColours::Auto;     // --colors=16|256|truecolor
@@ -20,8 +22,7 @@ struct Options {
     std::string report_file;   // --report FILE.html: the session as a report
     std::string results_file;  // --results FILE.csv: its entries and results as a table
     bool decimal_comma = false;  // --decimal-comma: ';' and decimal commas in the report's tables
-    std::string variants_file;   // --variants FILE.csv: the --open session once for each row
-    std::string open_file;       // --open SESSION
+    std::string variants_file;   // --variants FILE.csv: the --open session once for each row, no screen
     std::string out_dir;         // --out DIR: where the variants' reports go
 };
 

@@ -9,9 +9,10 @@
 inline constexpr int kExitIoError = 74;  // EX_IOERR
 
 struct WriteFailed {
-    enum class File { StandardOutput, Log, Picture, Report };
+    enum class File { StandardOutput, Log, Picture, Report, Session };
     File file;
-    std::string path;  // of the log, the picture or the report; "" for a log whose name is not known
+    // of the log, the picture, the report or the session file; "" for a log whose name is not known
+    std::string path;
     int error = 0;     // errno
 };
 

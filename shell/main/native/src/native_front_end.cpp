@@ -17,6 +17,7 @@ class NativeFrontEnd final : public FrontEnd {
 public:
     std::unique_ptr<Device> open(const Program& p, const Options& opt, bool& pipe, int& status) override {
         pipe = !opt.window && !::isatty(0);
+        window_ = opt.window;
         std::unique_ptr<Device> dev;
         if (opt.window) {
             dev = make_window_device();
@@ -47,6 +48,13 @@ public:
         }
         return dev;
     }
+    // The key help says what the window adds.
+    void attach(Console& con) override {
+        if (window_) con.help_lines = {" F12        снимок экрана (PNG)", " Ctrl+Shift+C  копия текста"};
+    }
+
+private:
+    bool window_ = false;
 };
 
 }  // namespace

@@ -56,6 +56,7 @@ public:
     void calculator_started(int line, std::string_view title) override;
     void entry(const Entry& e) override;
     void result(const Result& r) override;
+    void taken_back(int n) override;
     void calculator_ended(int line) override;
 
 private:
@@ -67,6 +68,12 @@ private:
     bool in_run_ = false;
     bool skip_page_ = false;   // the next page done is the menu's
     bool plot_taken_ = false;  // the plot on the screen has been kept
+    // Where the run stood before each step heard (entries, list choices, key waits): going back
+    // takes the run back to one of them.
+    struct Mark {
+        std::size_t entries, results, order;
+    };
+    std::vector<Mark> steps_;
 };
 
 // `inner`, with the recorder seeing its key waits, pages and the error stop.
