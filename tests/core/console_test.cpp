@@ -435,3 +435,25 @@ TEST(GoingBack, RowsScrolledOffAfterGoingBackReachTheTranscript) {
     for (int i = 1; i <= 40; ++i)
         EXPECT_NE(dev.text.find("row  " + std::to_string(i) + "  X= 2\n"), std::string::npos) << i << "\n" << dev.text;
 }
+
+// The key help names F2 only where a calculation offers its drawing.
+TEST(KeyHelp, NamesF2WhereADrawingIsOffered) {
+    for (const bool offered : {false, true}) {
+        struct Seen : Script {
+            std::vector<std::string> screens;
+            Key wait_key(const Machine& m) override {
+                screens.push_back(m.page_text());
+                return Script::wait_key(m);
+            }
+        } seen;
+        Console con(seen);
+        if (offered) con.offer([] {});
+        seen.key(keys::F(1)).key(keys::Esc);
+        try {
+            con.ask("N=");
+        } catch (const InputEnded&) {
+        }
+        ASSERT_GE(seen.screens.size(), 2u);
+        EXPECT_EQ(seen.screens[1].find("F2         круговая диаграмма") != std::string::npos, offered);
+    }
+}

@@ -499,6 +499,8 @@ void Console::show_help() {
     const Machine saved = m_;
     std::vector<std::u32string> lines;
     for (std::string_view l : kHelp) lines.push_back(from_utf8(l));
+    // where a calculator offers its drawing
+    if (on_f2_) lines.push_back(U" F2         круговая диаграмма");
     for (const std::string& l : help_lines) lines.push_back(from_utf8(l));
     const int w = m_.width();
     std::size_t inner = 0;

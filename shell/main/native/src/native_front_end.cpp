@@ -18,6 +18,7 @@ public:
     std::unique_ptr<Device> open(const Program& p, const Options& opt, bool& pipe, int& status) override {
         pipe = !opt.window && !::isatty(0);
         window_ = opt.window;
+        terminal_ = !opt.window && !pipe;
         std::unique_ptr<Device> dev;
         if (opt.window) {
             dev = make_window_device();
@@ -51,10 +52,13 @@ public:
     // The key help says what the window adds.
     void attach(Console& con) override {
         if (window_) con.help_lines = {" F12        снимок экрана (PNG)", " Ctrl+Shift+C  копия текста"};
+        // where the terminal keeps Shift+PgUp for itself (xterm)
+        if (terminal_) con.help_lines = {" Ctrl+PgUp, Ctrl+PgDn", "            тоже прокрутка"};
     }
 
 private:
     bool window_ = false;
+    bool terminal_ = false;
 };
 
 }  // namespace
