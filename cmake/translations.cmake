@@ -43,7 +43,7 @@ endif()
 # `msgmerge --update po/ru.po po/course-design.pot`.
 find_program(XGETTEXT_EXECUTABLE xgettext)
 if(XGETTEXT_EXECUTABLE)
-  file(GLOB_RECURSE message_sources RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/shell/*.cpp)
+  file(GLOB_RECURSE message_sources RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/shell/*.cpp ${CMAKE_SOURCE_DIR}/shell/*.hpp)
   add_custom_target(pot
     COMMAND ${XGETTEXT_EXECUTABLE} --from-code=UTF-8 --language=C++ --keyword=tr --keyword=N_
       --package-name=${PROJECT_NAME} --package-version=${PROJECT_VERSION} --add-comments=TRANSLATORS:

@@ -222,7 +222,7 @@ TEST(Language, EveryMessageIsTranslated) {
     const std::string src = fs::path(SOURCE_DIR).string();
     const program_run::Result pot =
         run(dir, "xgettext --from-code=UTF-8 --language=C++ --keyword=tr --keyword=N_ -o sources.pot $(find '" +
-                     src + "/shell' -name '*.cpp' | sort)");
+                     src + "/shell' -name '*.cpp' -o -name '*.hpp' | sort)");
     ASSERT_EQ(pot.status, 0) << pot.err;
     const program_run::Result cmp = run(dir, "msgcmp '" + src + "/po/ru.po' sources.pot");
     EXPECT_EQ(cmp.status, 0) << cmp.err;
