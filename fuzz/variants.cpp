@@ -1,6 +1,7 @@
 // A variants table and a session file as anyone may write them: byte 0 says where the session text
-// ends and the table begins. Reading them never fails; what is kept is what was asked for: each row
-// from a line of the table, each value a number, each error naming its line.
+// ends and the table begins. Reading them never fails; what is kept is what was asked for: each run
+// from a menu line of the file, each row from a line of the table, each value a number, each error
+// naming its line (or saying the text is no session of the program).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,15 +14,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view all(reinterpret_cast<const char*>(data) + 1, size - 1);
     const std::size_t split = std::min<std::size_t>(all.size(), data[0] * all.size() / 255);
     std::string error;
-    const auto session = read_session_text(all.substr(0, split), error);
+    const auto session = read_session(all.substr(0, split), "circuits", error);
     if (!session) {
-        FUZZ_CHECK(error.rfind("line ", 0) == 0);
+        FUZZ_CHECK(!error.empty());
         return 0;
     }
     std::size_t entries = 0;
     for (const RecordedRun& run : *session) {
         FUZZ_CHECK(run.line >= 1 && run.line <= 16);
         entries += run.entries.size();
+        for (const RecordedEntry& e : run.entries)
+            FUZZ_CHECK(e.kind == Entry::Kind::Number || e.kind == Entry::Kind::Select || e.kind == Entry::Kind::Key);
     }
     const std::string_view table = all.substr(split);
     const VariantTable t = read_variants(table, *session);

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "circuits/calculators.hpp"
+#include "shell/session_file.hpp"
 #include "shell/variants.hpp"
 
 namespace {
 
 constexpr const char* kSession =
-    "[3] Расчет порядков и кривых ослабления разных фильтров\n"
+    "menu 3: Расчет порядков и кривых ослабления разных фильтров\n"
     "Введите граничную частоту полосы пропускания (кГц) f2=? 1\n"
     "граничную частоту полосы непропускания (кГц) f3=? 2\n"
     "неравномерность ослабления в полосе пропускания (дБ) ДЕЛЬТА А=? 1\n"
@@ -33,7 +34,7 @@ std::string table() {
 
 void BM_ThirtyVariantsWithPlots(benchmark::State& state) {
     std::string error;
-    const RecordedSession session = *read_session_text(kSession, error);
+    const RecordedSession session = *read_session(session_file_heading("circuits") + "\n" + kSession, "circuits", error);
     const VariantTable t = read_variants(table(), session);
     std::size_t bytes = 0;
     for (auto _ : state) {

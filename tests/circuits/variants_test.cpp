@@ -1,6 +1,6 @@
-// Variants replayed from a session give, row by row, what typing the row's values by hand gives: a
-// calculator with a plot and a loop of prompts, one with selection lists, one whose row takes the
-// dialogue another way.
+// Variants replayed from a session file give, row by row, what typing the row's values by hand gives: a
+// calculator with a plot and a loop of prompts, one with selection lists (chosen by their text and by
+// number alone), one whose row takes the dialogue another way.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 
 #include "circuits/calculators.hpp"
 #include "shell/scripted.hpp"
+#include "shell/session_file.hpp"
 #include "shell/variants.hpp"
 
 namespace {
@@ -58,9 +59,20 @@ std::vector<std::string> answers(const SessionRecord& rec) {
     return out;
 }
 
+std::string file(std::string_view body) { return session_file_heading("circuits") + "\n" + std::string(body); }
+
+constexpr const char* kComplexSteps =
+    "Введите действительную часть X1=? 1\n"
+    "Введите мнимую часть Y1=? 2\n"
+    "Введите действительную часть X2=? 3\n"
+    "Введите мнимую часть Y2=? -4\n";
+
+const std::vector<Key> kComplexByHand = keys({"{Home}", "{Down}", "{Down}", "{Down}", "{Down}", "{Down}", "{Down}", "",
+                                              "{Down}", "{Down}", "", "1", "7", "5.5", "-4", "", ""});
+
 const std::vector<Case> kCases = {
     {"filter orders with a plot",
-     "[3] Расчет порядков и кривых ослабления разных фильтров\n"
+     "menu 3: Расчет порядков и кривых ослабления разных фильтров\n"
      "Введите граничную частоту полосы пропускания (кГц) f2=? 1\n"
      "граничную частоту полосы непропускания (кГц) f3=? 2\n"
      "неравномерность ослабления в полосе пропускания (дБ) ДЕЛЬТА А=? 1\n"
@@ -76,19 +88,23 @@ const std::vector<Case> kCases = {
      "variant,f2,Amin,#6\nA,1.5,30,3\n",
      keys({"{Home}", "{Down}", "{Down}", "", "1.5", "2", "1", "30", "1", "3", "-1", "1", "50", "0", "0", "0", "0"})},
     {"complex numbers through selection lists",
-     "[7] Действия с комплексными числами\n"
-     "> Вычитание Z1-Z2\n"
+     "menu 7: Действия с комплексными числами\n"
+     "[list] 2  Вычитание Z1-Z2\n"
      "Введите действительную часть X1=? 1\n"
+     "Введите мнимую часть Y1=? 9\n"
+     "[back] 1\n"
      "Введите мнимую часть Y1=? 2\n"
      "Введите действительную часть X2=? 3\n"
      "Введите мнимую часть Y2=? -4\n"
-     "> Закончить\n"
-     "> Выход\n",
-     "#3;X2\n7;5,5\n",
-     keys({"{Home}", "{Down}", "{Down}", "{Down}", "{Down}", "{Down}", "{Down}", "", "{Down}", "{Down}", "", "1",
-           "7", "5.5", "-4", "", ""})},
+     "[list] 0  Закончить\n"
+     "[list] 0  Выход\n",
+     "#3;X2\n7;5,5\n", kComplexByHand},
+    {"complex numbers with the list choices given by number alone",
+     "menu 7: x\n[list] 2\nВведите действительную часть X1=? 1\nВведите мнимую часть Y1=? 2\n"
+     "Введите действительную часть X2=? 3\nВведите мнимую часть Y2=? -4\n[list] 0\n[list] 0\n",
+     "#3;X2\n7;5,5\n", kComplexByHand},
     {"linear system with fewer equations than the session answered",
-     "[2] Решение системы линейных алгебраических уравнений\n"
+     "menu 2: Решение системы линейных алгебраических уравнений\n"
      "Система с комплексными коэффициентами (Да-1, Нет-0)? 0\n"
      "Введите число уравнений (N<=10), N=? 2\n"
      "Введите A( 1 , 1 )=? 2\n"
@@ -110,7 +126,7 @@ const std::vector<Case> kCases = {
 TEST(Variants, ReplayGivesWhatTypingTheRowByHandGives) {
     for (const Case& c : kCases) {
         std::string error;
-        const auto session = read_session_text(c.session, error);
+        const auto session = read_session(file(c.session), "circuits", error);
         ASSERT_TRUE(session) << c.what << ": " << error;
         const VariantTable table = read_variants(c.table, *session);
         ASSERT_TRUE(table.errors.empty()) << c.what << ": " << table.errors[0];
@@ -128,7 +144,7 @@ TEST(Variants, ReplayGivesWhatTypingTheRowByHandGives) {
 
 TEST(Variants, TableErrorsNameTheirLines) {
     std::string error;
-    const auto session = read_session_text("[1] x\nВведите f2=? 1\nВведите Amin=? 2\n", error);
+    const auto session = read_session(file("menu 1: x\nВведите f2=? 1\nВведите Amin=? 2\n"), "circuits", error);
     ASSERT_TRUE(session) << error;
     struct Want {
         const char* table;
@@ -156,4 +172,32 @@ TEST(Variants, TableErrorsNameTheirLines) {
     ASSERT_EQ(named.rows.size(), 2u);
     EXPECT_EQ(named.rows[1].name, "C");
     EXPECT_EQ(named.rows[1].line, 5);
+}
+
+// Only a session file of the program is replayed, and all of it: a line not understood is named
+// rather than leaving the rest of the session out.
+TEST(Variants, SessionFilesThatCannotBeReplayed) {
+    struct Want {
+        std::string text;
+        std::string error;
+    };
+    const std::vector<Want> cases = {
+        {"[3] x\nВведите f2=? 1\n", "not a session"},
+        {session_file_heading("lines") + "\nmenu 1: x\n", "lines"},
+        {file("menu 1: x\nВведите f2=? 1\nчто-то\nВведите Amin=? 2\n"), "line 4: not a line of a session file"},
+        {file("Введите f2=? 1\n"), "line 2: not a line of a session file"},
+        {file("menu 17: x\n"), "line 2: not a line of a session file"},
+    };
+    for (const Want& w : cases) {
+        std::string error;
+        EXPECT_FALSE(read_session(w.text, "circuits", error)) << w.text;
+        EXPECT_EQ(error, w.error) << w.text;
+    }
+    // a last line without its line break is still read
+    std::string error;
+    const auto cut = read_session(file("menu 1: x\nВведите f2=? 1"), "circuits", error);
+    ASSERT_TRUE(cut) << error;
+    ASSERT_EQ(cut->size(), 1u);
+    ASSERT_EQ((*cut)[0].entries.size(), 1u);
+    EXPECT_EQ((*cut)[0].entries[0].answer, "1");
 }

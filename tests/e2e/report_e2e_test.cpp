@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -142,8 +143,15 @@ std::vector<std::vector<std::string>> python_csv(const fs::path& dir, const std:
     return split_tabs(lines_of(slurp(dir / (file + ".txt"))));
 }
 
-// A recorded session of the filter-order calculator with its plot.
-constexpr const char* kFilterSession = "[3] Расчет порядков и кривых ослабления разных фильтров\n"
+// The first line of a session file of circuits: its version line, then "session".
+std::string session_heading(const fs::path& dir) {
+    const std::string v = run(dir, std::string(CIRCUITS_BIN) + " --version").out;
+    return v.substr(0, v.find('\n')) + " session\n";
+}
+
+// A saved session of the filter-order calculator with its plot.
+constexpr const char* kFilterSession =
+    "menu 3: Расчет порядков и кривых ослабления разных фильтров\n"
     "Введите граничную частоту полосы пропускания (кГц) f2=? 1\n"
     "граничную частоту полосы непропускания (кГц) f3=? 2\n"
     "неравномерность ослабления в полосе пропускания (дБ) ДЕЛЬТА А=? 1\n"
@@ -281,7 +289,7 @@ TEST(Report, InterruptedSessionKeepsItsReport) {
 
 TEST(Variants, ReportPerRowOneTableAndBadRowsReported) {
     const fs::path dir = fresh_dir("variants");
-    std::ofstream(dir / "s.txt") << kFilterSession;
+    std::ofstream(dir / "s.txt") << session_heading(dir) + kFilterSession;
     // a BOM, semicolons, decimal commas, a bad cell on line 4, a header that names nothing, a name twice,
     // a row whose dialogue goes round without end
     std::ofstream(dir / "v.csv") << "\xEF\xBB\xBFвариант;f2;Amin;Rн\nИванов;1;40;\nПетров;1,5;30;\nСидоров;x;20;\n"
@@ -316,10 +324,49 @@ TEST(Variants, ReportPerRowOneTableAndBadRowsReported) {
 // On a terminal the variants tell how far they have come, on standard error.
 TEST(Variants, ProgressOnATerminal) {
     const fs::path dir = fresh_dir("variants-pty");
-    std::ofstream(dir / "s.txt") << kFilterSession;
+    std::ofstream(dir / "s.txt") << session_heading(dir) + kFilterSession;
     std::ofstream(dir / "v.csv") << "variant\nA\nB\nC\n";
     const Result r = run_on_pty({{CIRCUITS_BIN, "--variants", "v.csv", "--open", "s.txt", "--out", "o"}, dir});
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("вариант 3 из 3"), std::string::npos) << r.out;
     EXPECT_TRUE(fs::exists(dir / "o" / "C.html"));
+}
+
+// A session saved with --save in pipe mode and replayed for each row: the filter orders with a plot,
+// then complex numbers through their selection lists. Each row's results are those of typing its
+// values by hand.
+TEST(Variants, SavedSessionGivesWhatTypingEachRowGives) {
+    const fs::path dir = fresh_dir("variants-saved");
+    const auto keys = [](const std::string& f2, const std::string& amin, const std::string& x2) {
+        return "\033[H\033[B\033[B\r" + f2 + "\r2\r1\r" + amin + "\r1\r2\r-1\r1\r50\r0\r0\r0\r0\r" +
+               "\033[H\033[B\033[B\033[B\033[B\033[B\033[B\r\033[B\033[B\r1\r2\r" + x2 + "\r-4\r\r\r";
+    };
+    ASSERT_EQ(run(dir, std::string(CIRCUITS_BIN) + " --save s.txt", keys("1", "40", "3")).status, 0);
+    const std::string saved = slurp(dir / "s.txt");
+    ASSERT_NE(saved.find("[list] 2  Вычитание Z1-Z2\n"), std::string::npos) << saved;
+    std::ofstream(dir / "v.csv") << "вариант;f2;Amin;X2\nA;1,5;30;7\nB;1,2;45;-2,5\n";
+    const Result r = run(dir, std::string(CIRCUITS_BIN) + " --variants v.csv --open s.txt --out out --results all.csv");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto table = python_csv(dir, "all.csv", ',');
+    ASSERT_EQ(table.size(), 3u);
+    const std::vector<std::vector<std::string>> rows = {{"1.5", "30", "7"}, {"1.2", "45", "-2.5"}};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string file = "hand" + std::to_string(i) + ".csv";
+        ASSERT_EQ(run(dir, std::string(CIRCUITS_BIN) + " --results " + file, keys(rows[i][0], rows[i][1], rows[i][2])).status, 0);
+        // the results by their labels, a label heard again numbered as the variants table numbers it
+        std::map<std::string, std::string> by_hand, replayed;
+        std::map<std::string, int> seen;
+        for (const auto& rec : python_csv(dir, file, ','))
+            if (rec.size() >= 5 && rec[1] == "result") {
+                std::string label = rec[2].empty() ? "#" : rec[2];
+                if (const int n = ++seen[label]; n > 1) label += " (" + std::to_string(n) + ")";
+                by_hand[label] = rec[3];
+                if (!rec[4].empty()) by_hand[label + " Im"] = rec[4];
+            }
+        for (std::size_t c = 1; c < table[0].size(); ++c)
+            if (!table[i + 1][c].empty()) replayed[table[0][c]] = table[i + 1][c];
+        EXPECT_FALSE(by_hand.empty());
+        EXPECT_EQ(replayed, by_hand) << "row " << i + 1;
+    }
 }

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -62,7 +63,8 @@ private:
         }
         const std::optional<std::string> prompt = prompt_at(m);
         if (!prompt) {
-            typed_.push_back(choose(m));
+            const Key k = choose(m);
+            typed_.push_front(k);  // before the keys it queued
             return;
         }
         downs_ = 0;
@@ -70,16 +72,33 @@ private:
         typed_.push_back(keys::Enter);
     }
 
-    // A selection list with the session's next choice: Down until its line is highlighted, then Enter.
-    // Any other wait for a key: Enter.
+    // A selection list with the session's next choice: Down until its line is highlighted, then Enter;
+    // a choice the file gives only by number: Home, then Down to the entry of that number (the lists
+    // number their entries from 1 down the screen, with 0 last), End for 0. Any other
+    // wait for a key: the key the session pressed there, Enter when it has none.
     Key choose(const Machine& m) {
         const RecordedRun* run = run_ < session_.size() ? &session_[run_] : nullptr;
+        const std::optional<std::string> lit = highlighted(m);
+        if (!lit) {
+            if (run != nullptr && at_ < run->entries.size() && run->entries[at_].kind == Entry::Kind::Key)
+                return key_from_text(run->entries[at_++].answer);
+            return keys::Enter;
+        }
         std::optional<std::size_t> next;
         for (std::size_t k = at_; run != nullptr && k < run->entries.size() && !next; ++k)
-            if (run->entries[k].choice) next = k;
-        const std::optional<std::string> lit = highlighted(m);
-        if (!next || !lit) return keys::Enter;
-        if (*lit == run->entries[*next].prompt || downs_ >= kMaxDowns) {
+            if (run->entries[k].kind == Entry::Kind::Select) next = k;
+        if (!next) return keys::Enter;
+        const RecordedEntry& e = run->entries[*next];
+        if (e.prompt.empty()) {
+            at_ = *next + 1;
+            int n = 0;
+            const auto [end, ec] = std::from_chars(e.answer.data(), e.answer.data() + e.answer.size(), n);
+            if (ec != std::errc{} || end != e.answer.data() + e.answer.size() || n < 0 || n > kMaxDowns) return keys::Enter;
+            for (int i = 1; i < n; ++i) typed_.push_back(keys::Down);
+            typed_.push_back(keys::Enter);
+            return n == 0 ? keys::End : keys::Home;
+        }
+        if (*lit == e.prompt || downs_ >= kMaxDowns) {
             at_ = *next + 1;
             downs_ = 0;
             return keys::Enter;
@@ -117,7 +136,7 @@ private:
         std::optional<std::size_t> found;
         if (run != nullptr) {
             for (std::size_t k = at_; k < run->entries.size() && !found; ++k)
-                if (run->entries[k].prompt == prompt) found = k;
+                if (run->entries[k].is_answer() && run->entries[k].prompt == prompt) found = k;
             if (found) at_ = *found + 1;
         }
         std::string answer = "0";
@@ -126,7 +145,7 @@ private:
         } else if (run != nullptr) {
             // asked more often than in the session (another way round a loop): as it was answered last
             for (std::size_t k = 0; k < run->entries.size(); ++k)
-                if (run->entries[k].prompt == prompt) answer = run->entries[k].answer;
+                if (run->entries[k].is_answer() && run->entries[k].prompt == prompt) answer = run->entries[k].answer;
         }
         for (const VariantValue& v : row_.values) {
             if (v.index > 0 && found && static_cast<std::size_t>(v.index) == offset_ + *found + 1) answer = v.value;
@@ -244,9 +263,14 @@ int run_variants(const Program& p, const VariantsJob& job) {
         return 66;
     }
     std::string error;
-    const std::optional<RecordedSession> session = read_session_text(*session_text, error);
+    const std::optional<RecordedSession> session = read_session(*session_text, program, error);
     if (!session) {
-        say(job.session + ": " + error);
+        if (error.rfind("line ", 0) == 0)
+            say(job.session + ": " + error);
+        else if (error == "not a session")
+            std::fputs(format_message(tr("%s: '%s' is not a session file of %s\n"), {program, job.session, program}).c_str(), stderr);
+        else
+            std::fputs(format_message(tr("%s: '%s' is a session of %s, not of %s\n"), {program, job.session, error, program}).c_str(), stderr);
         return 65;
     }
     const std::optional<std::string> table_text = read_whole(job.table);

@@ -1,8 +1,9 @@
 #include "shell/variants.hpp"
 
-#include <sstream>
+#include <algorithm>
 
 #include "shell/messages.hpp"
+#include "shell/session_file.hpp"
 
 namespace {
 
@@ -122,45 +123,40 @@ bool prompt_named(std::string_view prompt, std::string_view name) {
     return !n.empty() && ends_with(before, n);
 }
 
-std::optional<RecordedSession> read_session_text(std::string_view text, std::string& error) {
+std::optional<RecordedSession> read_session(std::string_view text, std::string_view program, std::string& error) {
+    std::string why;
+    const SessionFile f = parse_session(text, program, why);
+    if (!why.empty()) {
+        error = why == "binary" ? "not a session" : why;
+        return std::nullopt;
+    }
+    // a last line without its line break still counts when it is a step; anything else not read
+    // would leave the rest of the session out
+    const bool last_step_cut = f.cut_short && !f.at.empty() && !f.at.back().empty() &&
+                               f.at.back().back().line == f.stopped_line;
+    if (f.stopped_line != 0 && !last_step_cut) {
+        error = line_error(f.stopped_line, tr("not a line of a session file"));
+        return std::nullopt;
+    }
     RecordedSession s;
-    int line = 0;
-    std::istringstream in{std::string(text)};
-    std::string l;
-    while (std::getline(in, l)) {
-        ++line;
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        if (trimmed(l).empty() || l[0] == '#') continue;
-        if (l[0] == '[') {
-            const auto close = l.find(']');
-            int n = 0;
-            if (close != std::string::npos) {
-                try {
-                    n = std::stoi(l.substr(1, close - 1));
-                } catch (...) {
-                    n = 0;
-                }
+    for (std::size_t r = 0; r < f.runs.size(); ++r) {
+        RecordedRun run{f.runs[r].line, {}};
+        for (std::size_t k = 0; k < f.runs[r].steps.size(); ++k) {
+            const Entry& e = f.runs[r].steps[k];
+            RecordedEntry x{e.kind, e.prompt, e.answer};
+            if (e.kind == Entry::Kind::Select) {
+                // "[list] N  text": the text after the number, which the file keeps for its reader
+                const auto at = static_cast<std::size_t>(f.at[r][k].offset);
+                const std::size_t end = text.find('\n', at);
+                std::string_view line = text.substr(at, end == std::string_view::npos ? end : end - at);
+                line.remove_prefix(std::min(line.size(), std::string_view("[list] ").size()));
+                const std::string rest = trimmed(line);
+                const auto gap = rest.find(' ');
+                x.prompt = gap == std::string::npos ? "" : trimmed(std::string_view(rest).substr(gap));
             }
-            if (n < 1 || n > 16) {
-                error = line_error(line, tr("a calculator run needs its menu line, [1] to [16]"));
-                return std::nullopt;
-            }
-            s.push_back(RecordedRun{n, trimmed(l.substr(close + 1)), {}});
-            continue;
+            run.entries.push_back(std::move(x));
         }
-        if (l.size() >= 2 && l[0] == '>' && l[1] == ' ' && !s.empty()) {
-            s.back().entries.push_back(RecordedEntry{trimmed(l.substr(2)), "", true});
-            continue;
-        }
-        const auto q = l.rfind("? ");
-        const auto q_end = l.size() >= 1 && l.back() == '?' ? l.size() - 1 : std::string::npos;
-        if (s.empty() || (q == std::string::npos && q_end == std::string::npos)) {
-            error = line_error(line, tr(s.empty() ? "an entry before the first calculator run" : "an entry needs '? '"));
-            return std::nullopt;
-        }
-        const std::size_t at = q != std::string::npos ? q : q_end;
-        s.back().entries.push_back(
-            RecordedEntry{trimmed(l.substr(0, at)), at + 2 <= l.size() ? l.substr(at + 2) : "", false});
+        s.push_back(std::move(run));
     }
     return s;
 }
@@ -200,7 +196,7 @@ VariantTable read_variants(std::string_view csv, const RecordedSession& session)
         }
         bool found = false;
         for (const RecordedRun& r : session)
-            for (const RecordedEntry& e : r.entries) found = found || (!e.choice && prompt_named(e.prompt, h));
+            for (const RecordedEntry& e : r.entries) found = found || (e.is_answer() && prompt_named(e.prompt, h));
         if (found) {
             named[c].suffix = h;
             columns[c] = 0;

@@ -8,28 +8,28 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/dialogue.hpp"
 #include "shell/menu.hpp"
 #include "shell/report.hpp"
 
-// A session as the replay needs it: the calculators run, in order, and what was typed at each prompt.
+// A session as the replay needs it: the calculators run, in order, and their steps.
 struct RecordedEntry {
-    std::string prompt;  // as the entry's row showed it, without "? " ("Введите f2=")
-    std::string answer;
-    bool choice = false;  // a line chosen from a selection list (prompt: the line's text)
+    Entry::Kind kind = Entry::Kind::Number;
+    std::string prompt;  // an answer: its prompt without "? " ("Введите f2="); a list choice: the chosen
+                         // line's text ("" when the file gives only its number)
+    std::string answer;  // an answer: as typed; a list choice: the entry's number; a key wait: the key's name
+    bool is_answer() const { return kind != Entry::Kind::Select && kind != Entry::Kind::Key; }
 };
 struct RecordedRun {
     int line = 0;  // menu line 1-16
-    std::string title;
     std::vector<RecordedEntry> entries;
 };
 using RecordedSession = std::vector<RecordedRun>;
 
-// The session text read by --open until the session files have their own reader:
-//   [3] Расчет порядков ФНЧ...        a calculator run: its menu line and title
-//   Введите f2=? 10                   an entry: the prompt, "? ", the answer
-//   > Сложение  Z1+Z2                 a line chosen from a selection list
-// Blank lines and lines starting with '#' are skipped. nullopt with `error` ("line 4: ...").
-std::optional<RecordedSession> read_session_text(std::string_view text, std::string& error);
+// A session file of `program` as --save writes it (see session_file.hpp), steps taken back left out.
+// nullopt with `error`: "not a session" or another program's name (as parse_session says), or
+// "line N: ..." for a line that is not one of a session file.
+std::optional<RecordedSession> read_session(std::string_view text, std::string_view program, std::string& error);
 
 // One value a variant gives: to every prompt whose name ends with `suffix`, or to the session's
 // `index`-th entry (from 1).
