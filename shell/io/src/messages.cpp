@@ -20,6 +20,11 @@
 #define LOCALE_DIR_FROM_BIN "../share/locale"
 #endif
 
+// Under emscripten no catalogue can be read: its C library maps no files, and its gettext takes the
+// failed mapping for a catalogue and reads through it, so a bound domain faults at the first message
+// once LC_MESSAGES is a language (a browser's is). There the domain stays unbound: the messages as
+// written.
+#ifndef __EMSCRIPTEN__
 namespace {
 
 // The catalogues beside the program (the build tree, or an installation moved to another prefix),
@@ -34,11 +39,14 @@ std::string locale_dir() {
 }
 
 }  // namespace
+#endif
 
 void init_messages() {
     std::setlocale(LC_MESSAGES, "");
     std::setlocale(LC_CTYPE, "");
+#ifndef __EMSCRIPTEN__
     ::bindtextdomain(MESSAGES_DOMAIN, locale_dir().c_str());
+#endif
 }
 
 void messages_done() { std::setlocale(LC_CTYPE, "C"); }
