@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,28 @@ TEST(Report, PrintsToPdfWithItsNumbers) {
     const std::string text = slurp(dir / "r.txt");
     for (const char* n : {"7.618479817340551", "42.2968019899089", "1.067211563088523", "Amin="})
         EXPECT_NE(text.find(n), std::string::npos) << n;
+}
+
+// LibreOffice Writer opens it: converted headless to PDF, its text holds the numbers and its pages
+// the plot's picture.
+TEST(Report, OpensInLibreOfficeWriter) {
+    if (std::system("command -v soffice >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1 && "
+                    "command -v pdfimages >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs LibreOffice (libreoffice-writer-nogui) and poppler-utils";
+    const fs::path dir = fresh_dir("report-writer");
+    ASSERT_EQ(run(dir, std::string(CIRCUITS_BIN) + " --report r.html", kFilterKeys).status, 0);
+    const std::string cmd = "cd '" + dir.string() + "' && HOME='" + dir.string() +
+                            "' timeout 180 soffice --headless --norestore --convert-to pdf r.html >/dev/null 2>&1;"
+                            " pdftotext r.pdf r.txt && pdfimages -list r.pdf > images.txt";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string text = slurp(dir / "r.txt");
+    for (const char* n : {"7.618479817340551", "1.067211563088523", "Amin="})
+        EXPECT_NE(text.find(n), std::string::npos) << n;
+    // the header lines of the list, then one line an image
+    std::istringstream images(slurp(dir / "images.txt"));
+    int lines = 0;
+    for (std::string l; std::getline(images, l);) ++lines;
+    EXPECT_GE(lines - 2, 1) << slurp(dir / "images.txt");
 }
 
 // A session ended by SIGTERM still has the report of the calculators it finished.

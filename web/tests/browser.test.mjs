@@ -168,6 +168,8 @@ test('the buttons save the report and the results table', async () => {
     assert.deepEqual([width, height], [320, 200]);
   }
   assert.doesNotMatch(html, /<script|<link|src="http/);
+});
+
 // The session file of --save, downloaded and kept in the page's storage: a reload continues it, and
 // the launcher offers that.
 test('a session is saved, kept and continued after a reload', async () => {
