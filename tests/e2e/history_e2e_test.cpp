@@ -140,7 +140,7 @@ TEST(PlotPictures, TakenWhenThePlotIsCompleteWhateverFollows) {
 // picture an earlier record names, nor follows a link planted at the next name.
 TEST(PlotPictures, BesideALogNumberedOnAcrossSessions) {
     const fs::path dir = program_run::fresh_dir("history-log-pictures");
-    const std::string cmd = "'" + std::string(CIRCUITS_BIN) + "' --log log.txt";
+    const std::string cmd = std::string("'").append(CIRCUITS_BIN).append("' --log log.txt");
     ASSERT_EQ(program_run::run(dir, cmd, kHarmonicsPlot).status, 0);
     const Image first = png_file::read_png(dir / "log.txt-0001.png");
     fs::create_symlink("planted.png", dir / "log.txt-0002.png");

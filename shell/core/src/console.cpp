@@ -512,14 +512,18 @@ void Console::show_help() {
     m_.fg = 0;
     m_.bg = 7;
     for (int r = 0; r < box_h; ++r) {
+        // built by appending: g++ 12 -O3 warns of a false overlap in U"┌" + std::u32string(...)
         std::u32string row;
-        if (r == 0) row = U"┌" + std::u32string(static_cast<std::size_t>(box_w - 2), U'─') + U"┐";
-        else if (r == box_h - 1) row = U"└" + std::u32string(static_cast<std::size_t>(box_w - 2), U'─') + U"┘";
-        else {
+        const bool edge = r == 0 || r == box_h - 1;
+        row += edge ? (r == 0 ? U'┌' : U'└') : U'│';
+        if (edge) {
+            row.append(static_cast<std::size_t>(box_w - 2), U'─');
+        } else {
             std::u32string t = lines[static_cast<std::size_t>(r - 1)].substr(0, inner);
             t.resize(inner, U' ');
-            row = U"│ " + t + U" │";
+            row.append(U" ").append(t).append(U" ");
         }
+        row += edge ? (r == 0 ? U'┐' : U'┘') : U'│';
         for (int c = 0; c < box_w; ++c) {
             m_.cell(top + r, left + c) = Cell{row[static_cast<std::size_t>(c)], 0, 7};
             if (m_.mode == Mode::Plot) plot_draw_cell(m_, top + r, left + c);
@@ -550,16 +554,18 @@ std::string key_text(Key k) {
     };
     for (const Named& n : names)
         if (n.key == k) return std::string(n.name);
+    // built by appending: g++ 12 -O3 warns of a false overlap in "F" + std::to_string(f)
+    const auto named = [](std::string s, unsigned n) { return s.append(std::to_string(n)); };
     for (int f = 1; f <= 12; ++f)
-        if (keys::F(f) == k) return "F" + std::to_string(f);
-    if (k.extended()) return "Key" + std::to_string(k.scan);
-    if (k.ch < 32 || k.ch == 127) return "Ctrl" + std::to_string(static_cast<unsigned>(k.ch));
+        if (keys::F(f) == k) return named("F", static_cast<unsigned>(f));
+    if (k.extended()) return named("Key", k.scan);
+    if (k.ch < 32 || k.ch == 127) return named("Ctrl", static_cast<unsigned>(k.ch));
     return utf8(k.ch);
 }
 
 Key key_from_text(std::string_view name) {
     for (int f = 1; f <= 12; ++f)
-        if (name == "F" + std::to_string(f)) return keys::F(f);
+        if (name.size() > 1 && name[0] == 'F' && name.substr(1) == std::to_string(f)) return keys::F(f);
     const std::u32string u = from_utf8(name);
     if (u.size() == 1) return Key::chr(u[0]);
     auto number = [&](std::string_view prefix) {
