@@ -61,12 +61,6 @@ std::vector<std::string> answers(const SessionRecord& rec) {
 
 std::string file(std::string_view body) { return session_file_heading("circuits") + "\n" + std::string(body); }
 
-constexpr const char* kComplexSteps =
-    "Введите действительную часть X1=? 1\n"
-    "Введите мнимую часть Y1=? 2\n"
-    "Введите действительную часть X2=? 3\n"
-    "Введите мнимую часть Y2=? -4\n";
-
 const std::vector<Key> kComplexByHand = keys({"{Home}", "{Down}", "{Down}", "{Down}", "{Down}", "{Down}", "{Down}", "",
                                               "{Down}", "{Down}", "", "1", "7", "5.5", "-4", "", ""});
 
