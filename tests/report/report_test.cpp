@@ -26,14 +26,18 @@ void calculator(Console& con) {
 }
 void nothing(Console&) {}
 
+// A program whose first menu line `title` starts `first`; the other lines do nothing.
+Program one_calculator(std::string_view title, Calculator first) {
+    return Program{"circuits",
+                   {"Меню", "", "", "", ""},
+                   {title, "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "Выход"},
+                   {first, nothing, nothing, nothing, nothing, nothing, nothing, nothing, nothing, nothing, nothing,
+                    nothing, nothing, nothing, nothing, nothing},
+                   false};
+}
+
 const Program& program() {
-    static const Program p{
-        "circuits",
-        {"Меню", "", "", "", ""},
-        {"Первый", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "Выход"},
-        {calculator, nothing, nothing, nothing, nothing, nothing, nothing, nothing, nothing, nothing, nothing,
-         nothing, nothing, nothing, nothing, nothing},
-        false};
+    static const Program p = one_calculator("Первый", calculator);
     return p;
 }
 
@@ -169,13 +173,7 @@ void two_entries(Console& con) {
 }
 
 const Program& two_entry_program() {
-    static const Program p{
-        "circuits",
-        {"Меню", "", "", "", ""},
-        {"Второй", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "Выход"},
-        {two_entries, nothing, nothing, nothing, nothing, nothing, nothing, nothing, nothing, nothing, nothing,
-         nothing, nothing, nothing, nothing, nothing},
-        false};
+    static const Program p = one_calculator("Второй", two_entries);
     return p;
 }
 
