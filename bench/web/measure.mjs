@@ -25,13 +25,15 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // CPU seconds of the processes of a process group, or of one process: the run time of all their
 // threads (/proc/PID/task/TID/schedstat, in nanoseconds: finer than the clock ticks of /proc/PID/stat).
-function cpuSeconds({ group, pid }) {
+// `type`: only the group's processes of that Chromium type ("renderer": the pages').
+function cpuSeconds({ group, pid, type }) {
   let ns = 0;
   for (const p of group ? readdirSync('/proc').filter((d) => /^\d+$/.test(d)) : [String(pid)]) {
     try {
       if (group) {
         const stat = readFileSync(`/proc/${p}/stat`, 'latin1');
         if (Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[2]) !== group) continue;  // field 5: the group
+        if (type && !readFileSync(`/proc/${p}/cmdline`, 'latin1').includes(`--type=${type}`)) continue;
       }
       for (const t of readdirSync(`/proc/${p}/task`))
         ns += Number(readFileSync(`/proc/${p}/task/${t}/schedstat`, 'latin1').split(' ')[0]);
@@ -107,11 +109,13 @@ try {
   await page.waitFor('window.webStats && webStats.frames > 0 && Module.front.idle()');
   await sleep(2000);
   const task = async () => (await page.call('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
-  const [task0, cpu0, frames0] = [await task(), cpuSeconds({ group: browser.pid }), await page.evaluate('webStats.frames')];
+  const renderers = () => cpuSeconds({ group: browser.pid, type: 'renderer' });
+  const [task0, cpu0, pages0, frames0] = [await task(), cpuSeconds({ group: browser.pid }), renderers(), await page.evaluate('webStats.frames')];
   await sleep(idleMs);
-  const [task1, cpu1, frames1] = [await task(), cpuSeconds({ group: browser.pid }), await page.evaluate('webStats.frames')];
+  const [task1, cpu1, pages1, frames1] = [await task(), cpuSeconds({ group: browser.pid }), renderers(), await page.evaluate('webStats.frames')];
   console.log(`idle page with a blinking cursor, ${idleMs / 1000} s: page main thread ${(task1 - task0).toFixed(3)} s, ` +
-              `all browser processes ${(cpu1 - cpu0).toFixed(3)} s CPU, ${frames1 - frames0} frames`);
+              `its renderer process ${(pages1 - pages0).toFixed(3)} s, all browser processes ${(cpu1 - cpu0).toFixed(3)} s CPU, ` +
+              `${frames1 - frames0} frames`);
   const win = await windowIdleCpu();
   if (win !== null) console.log(`the window program idle at the same menu, ${idleMs / 1000} s: ${win.toFixed(3)} s CPU`);
 } finally {

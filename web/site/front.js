@@ -9,7 +9,9 @@ var Module = (function () {
   const program = document.body.dataset.program;
   const params = new URLSearchParams(location.search);
   const canvas = document.getElementById('screen');
-  const ctx = canvas.getContext('2d');
+  // opaque and not synchronised with the page's other drawing: a blink then costs the browser half
+  // the work of an ordinary canvas update
+  const ctx = canvas.getContext('2d', { alpha: false, desynchronized: true });
   const reader = document.getElementById('screen-text');
   const stage = document.getElementById('stage');
 
@@ -63,8 +65,10 @@ var Module = (function () {
   });
 
   // Resolves with the next key, or -1 when `timeout` ms have passed (the picture is due to blink).
-  // A hidden page does not blink: it waits for a key, or for being shown again.
-  function waitKey(timeout) {
+  // A hidden page does not blink: it waits for a key, or for being shown again (then -1 as well).
+  // `blink`, where the screen blinks: the page blinks it itself until the key comes, so that a blink
+  // wakes no program code (see blinkWhileWaiting).
+  function waitKey(timeout, blink = null) {
     if (queue.length) return Promise.resolve(queue.shift());
     return new Promise((resolve) => {
       let timer = null;
@@ -75,12 +79,46 @@ var Module = (function () {
         resolve(queue.length ? queue.shift() : -1);
       };
       const shown = () => { if (!document.hidden) done(); };
+      const step = () => {
+        timer = null;
+        if (document.hidden) {
+          document.addEventListener('visibilitychange', shown);
+          return;
+        }
+        blink.draw();
+        timer = setTimeout(step, blink.next());
+      };
       wake = done;
-      if (timeout >= 0) {
+      if (blink) step();
+      else if (timeout >= 0) {
         if (document.hidden) document.addEventListener('visibilitychange', shown);
         else timer = setTimeout(done, timeout);
       }
     });
+  }
+
+  // The blinking of a screen while the program waits for a key: the pixels of the box (x, y, w, h)
+  // that blinks, in each of the four phases (index: 2 x text shown + cursor shown), the phase that
+  // draws the same pixels as each (`same`), and the one on the canvas. The phases follow the clock as
+  // the program's do: the cursor changes every `cursorMs`, blinking text every 2 x `cursorMs`.
+  let blinkDrawn = 0;
+  function blinkWhileWaiting(pictures, same, x, y, w, h, drawn, cursorMs) {
+    blinkDrawn = drawn;
+    const images = pictures.map((rgba) => new ImageData(new Uint8ClampedArray(rgba), w, h));
+    const phase = (ms) => 2 * (Math.floor(ms / (2 * cursorMs)) % 2 === 0 ? 1 : 0) +
+                          (Math.floor(ms / cursorMs) % 2 === 0 ? 1 : 0);
+    return {
+      draw() {
+        const k = same[phase(performance.now())];
+        if (k === blinkDrawn) return;
+        blinkDrawn = k;
+        Module.front.present(images[k], x, y, w, h, null);
+      },
+      next() {
+        const now = performance.now();
+        return Math.floor(cursorMs - now % cursorMs) + 1;
+      },
+    };
   }
 
   // --- the picture
@@ -111,7 +149,7 @@ var Module = (function () {
   const rows = [];
   // The program sends the pixels that changed (x, y, w, h) and the page's text when it changed.
   function present(rgba, x, y, w, h, pageText) {
-    ctx.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), x, y);
+    ctx.putImageData(rgba instanceof ImageData ? rgba : new ImageData(new Uint8ClampedArray(rgba), w, h), x, y);
     if (pageText !== null) {
       const lines = pageText.split('\n');
       lines.pop();  // the text ends with a line break
@@ -265,7 +303,7 @@ var Module = (function () {
 
   return {
     front: {
-      present, waitKey, stopped, sessionToOpen, keepSession, notice,
+      present, waitKey, blinkWhileWaiting, blinkDrawn: () => blinkDrawn, stopped, sessionToOpen, keepSession, notice,
       // keys typed before an error stop do not take its line away
       flushKeys: () => { queue.length = 0; },
       launcher: () => { ended = true; location.assign('index.html'); },

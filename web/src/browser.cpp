@@ -5,8 +5,9 @@
 // machine and asks for keys:
 // - a key is a number: a character as itself, an extended key as kExtended + its scan code;
 // - the text screen blinks as in the window (the cursor every 8 frames of 70 Hz, blinking text every
-//   16), so a wait on the text screen wakes for the next change of the picture; the plot screen and a
-//   hidden page wait for a key alone;
+//   16); while a key is awaited the page blinks it from the pictures of the blinking box in each
+//   phase, so that a blink runs no program code; the plot screen, a screen with nothing blinking and
+//   a hidden page wait for a key alone;
 // - only the pixels that changed go to the canvas (a blink is the cursor's cell and the blinking
 //   text), and nothing while the page is hidden: it is drawn when it is shown again;
 // - "Выход" goes back to the launcher page, which is this edition's menu of programs;
@@ -53,6 +54,20 @@ EM_JS(int, js_hidden, (), {
 });
 EM_ASYNC_JS(int, js_wait_key, (int timeout_ms), {
     return await Module.front.waitKey(timeout_ms);
+});
+// As js_wait_key, the page blinking the screen meanwhile: `pictures`, four pointers to the pixels of
+// the box in each phase; `same`, four phase numbers; `drawn`, the phase on the canvas. Then
+// js_blink_drawn() tells the phase it left on the canvas.
+EM_ASYNC_JS(int, js_wait_key_blinking, (const std::uint8_t* const* pictures, const int* same, int x, int y, int w, int h,
+                                        int drawn, double cursor_ms), {
+    const size = 4 * w * h;
+    const rgba = [0, 1, 2, 3].map((k) => { const p = HEAPU32[(pictures >> 2) + k]; return HEAPU8.slice(p, p + size); });
+    const phases = [0, 1, 2, 3].map((k) => HEAP32[(same >> 2) + k]);
+    const blink = Module.front.blinkWhileWaiting(rgba, phases, x, y, w, h, drawn, cursor_ms);
+    return await Module.front.waitKey(-1, blink);
+});
+EM_JS(int, js_blink_drawn, (), {
+    return Module.front.blinkDrawn();
 });
 EM_ASYNC_JS(void, js_sleep, (int ms), {
     await new Promise((resolve) => setTimeout(resolve, ms));
@@ -115,7 +130,7 @@ public:
     Key wait_key(const Machine& m) override {
         for (;;) {
             present(m);
-            const int code = js_wait_key(next_change(m));
+            const int code = blinks_on_page(m) ? wait_key_blinking(m) : js_wait_key(next_change(m));
             last_yield_ = emscripten_get_now();
             if (code >= kExtended) return Key::ext(static_cast<std::uint8_t>(code - kExtended));
             if (code > 0) return Key::chr(static_cast<char32_t>(code));
@@ -177,6 +192,7 @@ private:
         if (js_hidden() != 0) return;  // drawn when the page is shown again
         const BlinkPhase phase = still_only_ ? BlinkPhase{} : blink_phase_at(emscripten_get_now(), m.mode == Mode::Text);
         const Image& picture = pictures_.picture(m, phase);
+        presented_ = phase;
         const PixelBox box = drawn_ ? changed_box(picture, shown_) : PixelBox{0, 0, picture.width, picture.height};
         if (box.empty()) return;
         shown_ = picture;
@@ -188,6 +204,41 @@ private:
         js_present(rgba_.data(), box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0, new_text ? text_.c_str() : nullptr);
     }
 
+    // The page blinks the text screen itself while a key is awaited: no program code runs for a blink.
+    bool blinks_on_page(const Machine& m) const { return m.mode == Mode::Text && !still_only_ && js_hidden() == 0; }
+
+    int wait_key_blinking(const Machine& m) {
+        // phase k: text shown = k / 2, cursor shown = k % 2
+        const Image* pictures[4];
+        for (int k = 0; k < 4; ++k) pictures[k] = &pictures_.picture(m, BlinkPhase{k / 2 != 0, k % 2 != 0});
+        PixelBox box;
+        for (int k = 1; k < 4; ++k) box = united(box, changed_box(*pictures[k], *pictures[0]));
+        if (box.empty()) return js_wait_key(-1);  // nothing on this screen blinks
+        int same[4];
+        for (int k = 0; k < 4; ++k) {
+            same[k] = k;
+            for (int j = 0; j < k && same[k] == k; ++j)
+                if (changed_box(*pictures[k], *pictures[j]).empty()) same[k] = j;
+        }
+        const int drawn = same[2 * int(presented_.text) + int(presented_.cursor)];
+        const std::uint8_t* rgba[4];
+        for (int k = 0; k < 4; ++k) {
+            rgba_of(*pictures[k], box, blink_rgba_[k]);
+            rgba[k] = blink_rgba_[k].data();
+        }
+        const int code = js_wait_key_blinking(rgba, same, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0, drawn,
+                                              kCursorBlinkMs);
+        // the picture the page left on the canvas; pictures_ still holds this screen's
+        shown_ = pictures_.picture(m, BlinkPhase{js_blink_drawn() / 2 != 0, js_blink_drawn() % 2 != 0});
+        return code;
+    }
+
+    static PixelBox united(const PixelBox& a, const PixelBox& b) {
+        if (a.empty()) return b;
+        if (b.empty()) return a;
+        return PixelBox{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+    }
+
     // Milliseconds until the picture changes by itself; -1: it does not.
     int next_change(const Machine& m) const {
         if (m.mode != Mode::Text || still_only_) return -1;
@@ -195,8 +246,10 @@ private:
     }
 
     BlinkPictures pictures_;
+    std::vector<std::uint8_t> blink_rgba_[4];  // the blinking box in each phase, while a key is awaited
     const Machine* live_ = nullptr;  // the program's machine, which outlives the device
     Image shown_;                    // the picture on the canvas
+    BlinkPhase presented_;           // its phase
     bool drawn_ = false;
     std::vector<std::uint8_t> rgba_;
     std::string text_;               // the reader's copy as last sent

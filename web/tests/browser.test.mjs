@@ -269,18 +269,22 @@ test('an idle page waits without computing', async () => {
   }
 });
 
-// A blink sends the cursor's cell, not the screen; a hidden page draws nothing, and shows the
-// screen as it stands when it is shown again.
+// A blink sends the cursor's cell, not the screen, and wakes no program code (the page blinks it
+// while the program waits); a hidden page draws nothing, and shows the screen as it stands when it
+// is shown again.
 test('a blink draws only what blinks, and a hidden page nothing', async () => {
   const page = await play('circuits', [], { still: false });
   await page.evaluate(`(() => {
-    const present = Module.front.present;
+    const present = Module.front.present, waitKey = Module.front.waitKey;
     window.blinkBoxes = [];
+    window.keyWaits = 0;
     Module.front.present = (rgba, x, y, w, h, text) => { blinkBoxes.push([x, y, w, h, text !== null]); present(rgba, x, y, w, h, text); };
+    Module.front.waitKey = (...args) => { keyWaits++; return waitKey(...args); };
   })()`);
   await new Promise((r) => setTimeout(r, 1000));
   const boxes = await page.evaluate('blinkBoxes');
   assert.ok(boxes.length >= 4, `${boxes.length} blinks in 1 s`);
+  assert.equal(await page.evaluate('keyWaits'), 0, 'the program woke for a blink');
   for (const [x, y, w, h, text] of boxes) {
     assert.ok(w <= 8 && h <= 2 && !text, `a blink sent ${w}x${h} at ${x},${y}${text ? ' and the text' : ''}`);
   }
