@@ -198,15 +198,25 @@ test('a session is saved, kept and continued after a reload', async () => {
   assert.equal(await page.evaluate('localStorage.getItem("session:lines")'), text + '-чатоту, (Гц) f=? 1E9\n');
 });
 
-// A chosen file that no longer fits: the notice beside the screen names its line.
+// A chosen file that no longer fits: the notice beside the screen names its line, in the browser's
+// language where the programs have a catalogue for it.
 test('an opened session that no longer fits says where', async () => {
   const page = await play('lines', []);
   const text = 'lines 1.0.0 session\nmenu 6: x\nдлину волны, (м) lambda=? 1\nZ=? 5\n';
   await page.evaluate(`localStorage.setItem("session:lines:open", ${JSON.stringify(text)})`);
   await page.goto(`${site.url}lines.html?still&open`);
   await page.waitFor('window.webStats && webStats.frames > 0 && Module.front.idle()');
-  assert.match(await page.evaluate('document.getElementById("notice").textContent'), /:4: /);
+  assert.match(await page.evaluate('document.getElementById("notice").textContent'), /:4: .*no longer fits/);
   assert.equal(await page.evaluate('document.getElementById("notice").hidden'), false);
+  const russian = await browser.newPage();
+  await russian.call('Page.addScriptToEvaluateOnNewDocument',
+                     { source: 'Object.defineProperty(navigator, "languages", { get: () => ["ru-RU", "ru"] })' });
+  await russian.goto(`${site.url}lines.html?still`);
+  await russian.evaluate(`localStorage.setItem("session:lines:open", ${JSON.stringify(text)})`);
+  await russian.goto(`${site.url}lines.html?still&open`);
+  await russian.waitFor('window.webStats && webStats.frames > 0 && Module.front.idle()');
+  assert.match(await russian.evaluate('document.getElementById("notice").textContent'), /:4: здесь сеанс больше не подходит/);
+  await russian.call('Page.close').catch(() => {});
   // the prompt asked there holds the file's answer
   const rows = await page.evaluate('JSON.stringify([...document.getElementById("screen-text").children].map((r) => r.textContent))');
   assert.ok(JSON.parse(rows).includes(' волновое сопротивление, (Ом) Zв=? 5'), rows);

@@ -20,10 +20,42 @@
 #define LOCALE_DIR_FROM_BIN "../share/locale"
 #endif
 
-// Under emscripten no catalogue can be read: its C library maps no files, and its gettext takes the
-// failed mapping for a catalogue and reads through it, so a bound domain faults at the first message
-// once LC_MESSAGES is a language (a browser's is). There the domain stays unbound: the messages as
-// written.
+#ifdef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+// The browser edition's catalogues are in its memory file system (web/CMakeLists.txt).
+#define EMBEDDED_LOCALE_DIR "/locale"
+
+// gettext reads a catalogue through the C library's __map_file. Emscripten's maps files with an mmap
+// that does not give back what musl's gettext expects of it (the first translated message faults),
+// so here the file is read into memory instead: the catalogue stays for the program's life, as a
+// mapping would.
+extern "C" const unsigned char* __map_file(const char* path, std::size_t* size) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    unsigned char* data = end > 0 && ::lseek(fd, 0, SEEK_SET) == 0
+                              ? static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(end)))
+                              : nullptr;
+    std::size_t got = 0;
+    while (data != nullptr && got < static_cast<std::size_t>(end)) {
+        const ssize_t n = ::read(fd, data + got, static_cast<std::size_t>(end) - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (data == nullptr || got != static_cast<std::size_t>(end)) {
+        std::free(data);
+        return nullptr;
+    }
+    *size = got;
+    return data;
+}
+#endif
+
 #ifndef __EMSCRIPTEN__
 namespace {
 
@@ -44,7 +76,9 @@ std::string locale_dir() {
 void init_messages() {
     std::setlocale(LC_MESSAGES, "");
     std::setlocale(LC_CTYPE, "");
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+    ::bindtextdomain(MESSAGES_DOMAIN, EMBEDDED_LOCALE_DIR);
+#else
     ::bindtextdomain(MESSAGES_DOMAIN, locale_dir().c_str());
 #endif
 }
