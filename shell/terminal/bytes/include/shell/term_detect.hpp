@@ -25,8 +25,8 @@ std::string detection_queries(bool kitty, std::string_view file_query = {});
 struct TerminalReport {
     bool done = false;    // the device attributes came: every earlier answer is in
     bool sixel = false;   // attribute 4
-    bool kitty = false;   // the graphics query was answered OK
-    bool kitty_file = false;  // so was the one through a temporary file
+    bool kitty = false;   // the graphics query was answered OK (any answer OK but the file query's)
+    bool kitty_file = false;  // the one through a temporary file was: the terminal reads our files
     int cell_w = 0, cell_h = 0;   // CSI 6;h;w t
     int win_w = 0, win_h = 0;     // CSI 4;h;w t
 };
