@@ -5,7 +5,8 @@
 // And what one plot page costs in each way of showing it: the cable's cross-section of `lines`, from
 // the Enter that starts it until the program is quiet, on a terminal that answers like one with 8x16
 // pixel cells (counter plot_page_bytes). And an animated plot page: the harmonics drawn curve by curve
-// (BM_AnimatedPlotBytes).
+// (BM_AnimatedPlotBytes). The kitty cases also where the terminal answers that it reads our
+// temporary files (kitty_files): each picture is then a short escape naming its file.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
@@ -15,8 +16,10 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -87,9 +90,38 @@ void BM_TerminalBytesPerDown(benchmark::State& state, const char* term, const ch
     ::close(master);
 }
 
+std::string unbase64(std::string_view s) {
+    std::string out;
+    std::uint32_t v = 0;
+    int bits = 0;
+    constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (char c : s) {
+        const std::size_t d = kAlphabet.find(c);
+        if (d == std::string_view::npos) continue;
+        v = v << 6 | static_cast<std::uint32_t>(d);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>(v >> bits & 255);
+        }
+    }
+    return out;
+}
+
+// Deletes the temporary files that the graphics escapes in `out` name (t=t), as the terminal does
+// once it has read them.
+void delete_named_files(const std::string& out) {
+    for (std::size_t at = out.find("\x1b_G"); at != std::string::npos; at = out.find("\x1b_G", at + 1)) {
+        const std::size_t semi = out.find(';', at), end = out.find("\x1b\\", at);
+        if (semi == std::string::npos || end == std::string::npos || semi > end) continue;
+        if (out.substr(at, semi - at).find("t=t") != std::string::npos)
+            ::unlink(unbase64(out.substr(semi + 1, end - semi - 1)).c_str());
+    }
+}
+
 // Reads the detection queries and answers them like a terminal of 8x16 pixel cells that shows sixel and
-// kitty images; then everything until quiet.
-std::size_t answer_and_drain(int fd, int quiet_ms) {
+// kitty images (`files`: and reads our temporary files); then everything until quiet.
+std::size_t answer_and_drain(int fd, int quiet_ms, bool files = false) {
     std::string seen;
     char buf[8192];
     pollfd p{fd, POLLIN, 0};
@@ -99,41 +131,14 @@ std::size_t answer_and_drain(int fd, int quiet_ms) {
         if (n <= 0) break;
         seen.append(buf, static_cast<std::size_t>(n));
         if (!answered && seen.find("\x1b[c") != std::string::npos) {
-            const std::string a = "\x1b_Gi=31;OK\x1b\\\x1b[6;16;8t\x1b[?62;4;22c";
+            const bool file_query = files && seen.find("\x1b_Gi=32,") != std::string::npos;
+            const std::string a = std::string("\x1b_Gi=31;OK\x1b\\") + (file_query ? "\x1b_Gi=32;OK\x1b\\" : "") +
+                                  "\x1b[6;16;8t\x1b[?62;4;22c";
             answered = ::write(fd, a.data(), a.size()) == static_cast<ssize_t>(a.size());
         }
     }
+    delete_named_files(seen);
     return seen.size();
-}
-
-void BM_PlotPageBytes(benchmark::State& state, const char* option, const char* colorterm) {
-    const std::string bin = sibling("lines");
-    if (::access(bin.c_str(), X_OK) != 0) {
-        state.SkipWithError(("no program at " + bin).c_str());
-        return;
-    }
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        int master = -1;
-        const pid_t pid = start(bin, "xterm-256color", colorterm, option, master);
-        if (pid < 0) {
-            state.SkipWithError("forkpty failed");
-            return;
-        }
-        answer_and_drain(master, 300);
-        // menu line 8: the cross-section
-        std::string keys;
-        for (int i = 0; i < 8; ++i) keys += "\x1bOB";
-        if (::write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) break;
-        drain(master, 200);
-        if (::write(master, "\r", 1) != 1) break;
-        bytes += drain(master, 300);
-        ::kill(pid, SIGTERM);
-        drain(master, 100);
-        ::waitpid(pid, nullptr, 0);
-        ::close(master);
-    }
-    state.counters["plot_page_bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
 }
 
 // Everything until quiet for `quiet_ms`, as text.
@@ -147,6 +152,38 @@ std::string read_quiet(int fd, int quiet_ms) {
         s.append(buf, static_cast<std::size_t>(n));
     }
     return s;
+}
+
+void BM_PlotPageBytes(benchmark::State& state, const char* option, const char* colorterm, bool files) {
+    const std::string bin = sibling("lines");
+    if (::access(bin.c_str(), X_OK) != 0) {
+        state.SkipWithError(("no program at " + bin).c_str());
+        return;
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        int master = -1;
+        const pid_t pid = start(bin, "xterm-256color", colorterm, option, master);
+        if (pid < 0) {
+            state.SkipWithError("forkpty failed");
+            return;
+        }
+        answer_and_drain(master, 300, files);
+        // menu line 8: the cross-section
+        std::string keys;
+        for (int i = 0; i < 8; ++i) keys += "\x1bOB";
+        if (::write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) break;
+        drain(master, 200);
+        if (::write(master, "\r", 1) != 1) break;
+        const std::string page = read_quiet(master, 300);
+        bytes += page.size();
+        delete_named_files(page);
+        ::kill(pid, SIGTERM);
+        drain(master, 100);
+        ::waitpid(pid, nullptr, 0);
+        ::close(master);
+    }
+    state.counters["plot_page_bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
 }
 
 // The pictures in `out`: each sixel string, each kitty image from its first chunk to its last.
@@ -174,7 +211,7 @@ std::vector<std::size_t> pictures(const std::string& out) {
 // (so a run takes about 12 s): what the page costs in all (page_bytes), the number of pictures sent
 // (frames) and their mean (bytes_per_frame), and the final picture sent whole, as after a resize
 // (final_picture_bytes); page_to_final is the ratio of the two.
-void BM_AnimatedPlotBytes(benchmark::State& state, const char* option) {
+void BM_AnimatedPlotBytes(benchmark::State& state, const char* option, bool files) {
     const std::string bin = sibling("circuits");
     if (::access(bin.c_str(), X_OK) != 0) {
         state.SkipWithError(("no program at " + bin).c_str());
@@ -188,7 +225,7 @@ void BM_AnimatedPlotBytes(benchmark::State& state, const char* option) {
             state.SkipWithError("forkpty failed");
             return;
         }
-        answer_and_drain(master, 300);
+        answer_and_drain(master, 300, files);
         std::string keys = "\x1bOB\r";
         // a constant and three harmonics, the values from 0 to -1 (-1 ends them), no table, the plot
         for (const char* a : {"1", "2", "90", "1", "0", "0.5", "-30", "-1", "0", "1"}) keys += std::string(a) + "\r";
@@ -201,10 +238,13 @@ void BM_AnimatedPlotBytes(benchmark::State& state, const char* option) {
         const std::string out = read_quiet(master, 3000);
         page += out.size();
         frames += pictures(out).size();
+        delete_named_files(out);
         winsize ws{25, 81, 0, 0};
         ::ioctl(master, TIOCSWINSZ, &ws);
-        const std::vector<std::size_t> again = pictures(read_quiet(master, 500));
+        const std::string resized = read_quiet(master, 500);
+        const std::vector<std::size_t> again = pictures(resized);
         if (!again.empty()) final_picture += again.back();
+        delete_named_files(resized);
         ::kill(pid, SIGTERM);
         drain(master, 100);
         ::waitpid(pid, nullptr, 0);
@@ -225,13 +265,16 @@ BENCHMARK_CAPTURE(BM_TerminalBytesPerDown, screen_8_colours, "screen", nullptr)-
 BENCHMARK_CAPTURE(BM_TerminalBytesPerDown, truecolor, "xterm-256color", "truecolor")->Iterations(34);
 
 // without an option: the answers decide (kitty here); before the detection existed, braille
-BENCHMARK_CAPTURE(BM_PlotPageBytes, auto, nullptr, nullptr)->Iterations(1);
-BENCHMARK_CAPTURE(BM_PlotPageBytes, braille, "--graphics=braille", nullptr)->Iterations(1);
-BENCHMARK_CAPTURE(BM_PlotPageBytes, blocks, "--graphics=blocks", nullptr)->Iterations(1);
-BENCHMARK_CAPTURE(BM_PlotPageBytes, sixel, "--graphics=sixel", nullptr)->Iterations(1);
-BENCHMARK_CAPTURE(BM_PlotPageBytes, kitty, "--graphics=kitty", nullptr)->Iterations(1);
-BENCHMARK_CAPTURE(BM_PlotPageBytes, braille_truecolor, "--graphics=braille", "truecolor")->Iterations(1);
-BENCHMARK_CAPTURE(BM_PlotPageBytes, blocks_truecolor, "--graphics=blocks", "truecolor")->Iterations(1);
+BENCHMARK_CAPTURE(BM_PlotPageBytes, auto, nullptr, nullptr, false)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PlotPageBytes, braille, "--graphics=braille", nullptr, false)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PlotPageBytes, blocks, "--graphics=blocks", nullptr, false)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PlotPageBytes, sixel, "--graphics=sixel", nullptr, false)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PlotPageBytes, kitty, "--graphics=kitty", nullptr, false)->Iterations(1);
+// the answers decide, and the terminal reads our files: kitty images through temporary files
+BENCHMARK_CAPTURE(BM_PlotPageBytes, kitty_files, nullptr, nullptr, true)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PlotPageBytes, braille_truecolor, "--graphics=braille", "truecolor", false)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PlotPageBytes, blocks_truecolor, "--graphics=blocks", "truecolor", false)->Iterations(1);
 // the harmonics drawn curve by curve: only what changed goes out
-BENCHMARK_CAPTURE(BM_AnimatedPlotBytes, sixel, "--graphics=sixel")->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_AnimatedPlotBytes, kitty, "--graphics=kitty")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_AnimatedPlotBytes, sixel, "--graphics=sixel", false)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_AnimatedPlotBytes, kitty, "--graphics=kitty", false)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_AnimatedPlotBytes, kitty_files, nullptr, true)->Iterations(1)->Unit(benchmark::kSecond);

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     keys2 += parts.flush();
     FUZZ_CHECK(keys2 == keys);
     const term::TerminalReport &a = whole.report(), &b = parts.report();
-    FUZZ_CHECK(a.done == b.done && a.sixel == b.sixel && a.kitty == b.kitty);
+    FUZZ_CHECK(a.done == b.done && a.sixel == b.sixel && a.kitty == b.kitty && a.kitty_file == b.kitty_file);
     FUZZ_CHECK(a.cell_w == b.cell_w && a.cell_h == b.cell_h && a.win_w == b.win_w && a.win_h == b.win_h);
     FUZZ_CHECK(a.cell_w >= 0 && a.cell_h >= 0 && a.win_w >= 0 && a.win_h >= 0);
     return 0;

@@ -11,6 +11,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +26,15 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-enum class Answers { Sixel, Kitty, None };
+// What the file at `path` holds, nothing where there is none.
+std::optional<std::string> file_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Kitty: the direct graphics query answered OK; KittyFiles: the one through a temporary file as well.
+enum class Answers { Sixel, Kitty, KittyFiles, None };
 
 // One program on a pseudo-terminal of 80x25 whose cells are 8x16 pixels.
 class Session {
@@ -50,12 +61,16 @@ public:
         }
     }
     ~Session() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            read_for(100ms);
-            ::waitpid(pid_, nullptr, 0);
-        }
+        end();
         if (master_ >= 0) ::close(master_);
+    }
+    // SIGTERM, and the program's end awaited.
+    void end() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        read_for(100ms);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
     }
 
     // Reads (and answers the queries) until `needle` has come or `limit` has passed.
@@ -79,6 +94,9 @@ public:
     Clock::duration since_start() const { return Clock::now() - start_; }
 
     std::string out;
+    // The file the query through a temporary file named, and what it held when the query came.
+    std::string query_file;
+    std::optional<std::string> query_file_bytes;
 
 private:
     bool read_some(int ms) {
@@ -90,9 +108,18 @@ private:
         out.append(buf, static_cast<std::size_t>(n));
         // the device attributes end the queries: answer them all at once, as a terminal would
         const std::size_t q = out.find("\x1b[c", answered_);
+        const std::size_t file_query = out.find("\x1b_Gi=32,", answered_);
+        if (q != std::string::npos && file_query < q) {
+            // read as the terminal would, but not deleted: the program is to remove it
+            const std::size_t semi = out.find(';', file_query), end = out.find("\x1b\\", file_query);
+            query_file = term_images::unbase64(out.substr(semi + 1, end - semi - 1));
+            query_file_bytes = file_bytes(query_file);
+        }
         if (q != std::string::npos && answers_ != Answers::None) {
             std::string a;
-            if (answers_ == Answers::Kitty && out.find("\x1b_Gi=31", answered_) < q) a += "\x1b_Gi=31;OK\x1b\\";
+            const bool kitty = answers_ == Answers::Kitty || answers_ == Answers::KittyFiles;
+            if (kitty && out.find("\x1b_Gi=31", answered_) < q) a += "\x1b_Gi=31;OK\x1b\\";
+            if (answers_ == Answers::KittyFiles && query_file_bytes) a += "\x1b_Gi=32;OK\x1b\\";
             a += "\x1b[6;16;8t\x1b[4;400;640t";
             a += answers_ == Answers::Sixel ? "\x1b[?62;4;22c" : "\x1b[?62;22c";
             type(a);
@@ -175,6 +202,80 @@ TEST(TerminalGraphics, PlotImageIsThePipesPngInSixelAndKittyTerminals) {
         else EXPECT_NE(after.find("\x1b[2J"), std::string::npos) << "cleared";
         EXPECT_EQ(after.find("\x1bP"), std::string::npos) << c.name;
     }
+}
+
+// The PNG of the first kitty picture in `out` that is sent in the escapes, from its chunks.
+std::string first_direct_png(const std::string& out) {
+    std::string data;
+    for (std::size_t at = out.find("\x1b_Ga=T"); at != std::string::npos; at = out.find("\x1b_G", at + 1)) {
+        const std::size_t semi = out.find(';', at), end = out.find("\x1b\\", at);
+        if (semi == std::string::npos || end == std::string::npos) break;
+        data += out.substr(semi + 1, end - semi - 1);
+        if (out.compare(semi - 3, 3, "m=0") == 0) break;
+    }
+    return term_images::unbase64(data);
+}
+
+// A terminal on this machine reads the plot's PNG from a temporary file: the picture it would have
+// been sent, byte for byte; the query's own file goes however the detection ends.
+TEST(TerminalGraphics, KittyPicturesGoThroughTemporaryFilesWhereTheTerminalReadsThem) {
+    const fs::path tmp = fs::path(TEST_OUTPUT_DIR) / ("graphics-tmp-" + std::to_string(::getpid()));
+    fs::remove_all(tmp);
+    fs::create_directories(tmp);
+    const std::string tmpdir = "TMPDIR=" + tmp.string();
+    const auto in_tmp = [&](const std::string& path) {
+        return fs::path(path).parent_path() == tmp &&
+               fs::path(path).filename().string().find("tty-graphics-protocol") != std::string::npos;
+    };
+
+    std::string direct;  // the same page where only the direct query is answered
+    {
+        Session s(LINES_BIN, Answers::Kitty, {tmpdir});
+        ASSERT_TRUE(s.wait_for("Выход"));
+        s.read_for(200ms);
+        s.mark();
+        s.type(cable_keys());
+        ASSERT_TRUE(s.wait_for("\x1b_Ga=T"));
+        s.read_for(500ms);
+        EXPECT_EQ(s.since_mark().find("t=t"), std::string::npos);
+        direct = first_direct_png(s.since_mark());
+        ASSERT_EQ(term_images::decode_png(direct).width, 640);
+    }
+    EXPECT_TRUE(fs::is_empty(tmp)) << "the query's file is gone";
+
+    Session s(LINES_BIN, Answers::KittyFiles, {tmpdir});
+    ASSERT_TRUE(s.wait_for("Выход"));
+    s.read_for(200ms);
+    EXPECT_TRUE(in_tmp(s.query_file)) << s.query_file;
+    EXPECT_EQ(s.query_file_bytes, std::string("\0\0\0", 3)) << "one black pixel";
+    EXPECT_FALSE(fs::exists(s.query_file)) << "removed once the answers are in";
+    s.mark();
+    s.type(cable_keys());
+    ASSERT_TRUE(s.wait_for("t=t"));
+    s.read_for(500ms);
+    const std::string plot = s.since_mark();
+    const std::string head = "\x1b_Ga=T,f=100,t=t,q=2,C=1,i=1,S=" + std::to_string(direct.size()) + ";";
+    const std::size_t at = plot.find(head);
+    ASSERT_NE(at, std::string::npos) << "one escape, the PNG's size in it";
+    const std::size_t end = plot.find("\x1b\\", at);
+    const std::string path = term_images::unbase64(plot.substr(at + head.size(), end - at - head.size()));
+    EXPECT_TRUE(in_tmp(path)) << path;
+    EXPECT_EQ(file_bytes(path), direct) << "the PNG that would have gone in the escapes";
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(plot.find("m=1;"), std::string::npos) << "no picture in the escapes";
+    fs::remove(path);  // as the terminal does once it has read it
+
+    // no answers: the file goes when their time is up, no key needed; or when the program is ended
+    for (const bool ended : {false, true}) {
+        Session silent(LINES_BIN, Answers::None, {tmpdir});
+        ASSERT_TRUE(silent.wait_for("Выход"));
+        EXPECT_TRUE(in_tmp(silent.query_file)) << ended;
+        EXPECT_TRUE(silent.query_file_bytes.has_value()) << "there while the answers are due";
+        if (ended) silent.end();
+        else silent.read_for(1500ms);
+        EXPECT_TRUE(fs::is_empty(tmp)) << (ended ? "ended" : "time up");
+    }
+    fs::remove_all(tmp);
 }
 
 TEST(TerminalGraphics, SilentTerminalGetsTheMenuAtOnceAndBraillePlots) {

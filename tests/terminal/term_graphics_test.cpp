@@ -203,6 +203,7 @@ TEST(TermDetect, AnswersAreTakenOutKeysPassInOrder) {
         std::string_view in, keys;
         bool done, sixel, kitty;
         int cell_w, cell_h, win_w, win_h;
+        bool kitty_file = false;  // the query through a temporary file (32) answered OK
     };
     const Case cases[] = {
         {"\x1b[?62;4;22c", "", true, true, false, 0, 0, 0, 0},
@@ -213,6 +214,13 @@ TEST(TermDetect, AnswersAreTakenOutKeysPassInOrder) {
         {"a\x1b[A\x1b[?62;4c\x1bOBz", "a\x1b[A\x1bOBz", true, true, false, 0, 0, 0, 0},
         {"\x1b[1;5A\x1b[2~\x1b[3;4;5t", "\x1b[1;5A\x1b[2~\x1b[3;4;5t", false, false, false, 0, 0, 0, 0},
         {"Ж\r", "Ж\r", false, false, false, 0, 0, 0, 0},
+        // the two graphics queries told apart by their image numbers, in either order
+        {"\x1b_Gi=31;OK\x1b\\\x1b_Gi=32;OK\x1b\\\x1b[?62c", "", true, false, true, 0, 0, 0, 0, true},
+        {"\x1b_Gi=31;OK\x1b\\\x1b_Gi=32;ENOENT:No such file or directory\x1b\\\x1b[?62c", "", true, false, true,
+         0, 0, 0, 0, false},  // over ssh: the terminal has no such file
+        {"\x1b_Gi=32,p=1;OK\x1b\\\x1b_Gi=31;EINVAL:bad\x1b\\", "", false, false, false, 0, 0, 0, 0, true},
+        {"\x1b_Gi=320;OK\x1b\\", "", false, false, true, 0, 0, 0, 0, false},
+        {"x\x1b_Gi=32;OK\x1b\\\x1b[Ay\x1b_Gi=31;OK\x1b\\z\x1b[?62c", "x\x1b[Ayz", true, false, true, 0, 0, 0, 0, true},
     };
     for (const Case& c : cases) {
         // whole, and split at every byte
@@ -226,6 +234,7 @@ TEST(TermDetect, AnswersAreTakenOutKeysPassInOrder) {
             EXPECT_EQ(r.report().done, c.done) << what;
             EXPECT_EQ(r.report().sixel, c.sixel) << what;
             EXPECT_EQ(r.report().kitty, c.kitty) << what;
+            EXPECT_EQ(r.report().kitty_file, c.kitty_file) << what;
             EXPECT_EQ(r.report().cell_w, c.cell_w) << what;
             EXPECT_EQ(r.report().cell_h, c.cell_h) << what;
             EXPECT_EQ(r.report().win_w, c.win_w) << what;
@@ -240,10 +249,15 @@ TEST(TermDetect, AnswersAreTakenOutKeysPassInOrder) {
     // an endless string is not held forever
     EXPECT_EQ(r.feed("\x1b_" + std::string(300, 'x')).size(), 302u);
 
+    const std::string direct = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
     const std::string q = term::detection_queries(true);
-    EXPECT_EQ(q.rfind("\x1b_G", 0), 0u);
-    EXPECT_EQ(q.substr(q.size() - 3), "\x1b[c") << "the device attributes come last";
+    EXPECT_EQ(q, direct + "\x1b[16t\x1b[14t\x1b[c") << "the device attributes come last";
     EXPECT_EQ(term::detection_queries(false).find("\x1b_G"), std::string::npos);
+    // the file's query after the direct one, its path in base64
+    EXPECT_EQ(term::detection_queries(true, "/tmp/tty-graphics-protocol-ab"),
+              direct + "\x1b_Gi=32,s=1,v=1,a=q,t=t,f=24;" + term::base64("/tmp/tty-graphics-protocol-ab") +
+                  "\x1b\\\x1b[16t\x1b[14t\x1b[c");
+    EXPECT_EQ(term::detection_queries(false, "/tmp/x").find("\x1b_G"), std::string::npos);
 }
 
 TEST(TermDetect, GraphicsFromTheAnswers) {

@@ -2,7 +2,9 @@
 // changes it, the detection with its time limit, base64.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "shell/term_detect.hpp"
 #include "shell/term_image.hpp"
@@ -40,6 +42,31 @@ std::size_t count(const std::string& s, std::string_view what) {
     std::size_t n = 0;
     for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
     return n;
+}
+
+// `out` with each kitty picture sent as a file put back as the escapes that would carry its PNG, taken
+// from `files` (path: bytes); `named` counts them.
+std::string files_inlined(const std::string& out, const std::map<std::string, std::string>& files, int& named) {
+    static const std::string head = "\x1b_Ga=T,f=100,t=t,q=2,C=1,i=";
+    std::string s;
+    std::size_t at = 0;
+    for (std::size_t k; (k = out.find(head, at)) != std::string::npos;) {
+        s.append(out, at, k - at);
+        const std::size_t semi = out.find(';', k), end = out.find("\x1b\\", k);
+        const std::string keys = out.substr(k + head.size(), semi - k - head.size());  // 2,X=5,Y=4,z=1,S=123
+        const std::size_t comma = keys.find(','), size_at = keys.rfind("S=");
+        const std::string path = tests_base64_decode(out.substr(semi + 1, end - semi - 1));
+        const auto f = files.find(path);
+        if (f == files.end() || size_at == std::string::npos) {
+            ADD_FAILURE() << "no such file: " << path << " (" << keys << ")";
+            return "";
+        }
+        EXPECT_EQ(keys.substr(size_at + 2), std::to_string(f->second.size())) << "S= is the file's size";
+        s += term::kitty_png(f->second, std::stoi(keys.substr(0, comma)), keys.substr(comma + 1, size_at - comma - 1));
+        ++named;
+        at = end + 2;
+    }
+    return s + out.substr(at);
 }
 
 }  // namespace
@@ -113,6 +140,56 @@ TEST(TermImageShown, KittyChangesArePicturesOfTheChangedRectangleOverTheOldOne) 
     EXPECT_EQ(count(kitty.leave(), "a=d"), 1u) << "only the whole picture is left";
 }
 
+TEST(TermImageShown, KittyPicturesThroughAStoreAreTheDirectPngsInFiles) {
+    using G = TermGraphics;
+    // a whole picture, two changed rectangles, a picture of another size, a change of it
+    std::vector<term::Indexed> steps{picture(64, 48, 0)};
+    std::uint32_t seed = 7;
+    for (auto& px : steps[0].px) px = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 30 & 1);
+    steps.push_back(steps.back());
+    steps.back().px[20 * 64 + 13] ^= 1;
+    steps.push_back(steps.back());
+    steps.back().px[40 * 64 + 60] ^= 1;
+    steps.push_back(picture(32, 16, 1));
+    steps.push_back(steps.back());
+    steps.back().px[5] = 0;
+
+    term::ShownImage direct_shown;
+    std::string direct;
+    for (const term::Indexed& p : steps) direct += direct_shown.show(p, G::Kitty, 8, 16);
+    direct += direct_shown.leave();
+    ASSERT_EQ(count(direct, "\x1b_Ga=T"), 5u);
+    ASSERT_EQ(count(direct, ",z=1,"), 1u) << "the pictures over the whole one: " << count(direct, ",z=");
+
+    // fails: the store that fails at that call (0: never), or always
+    struct Case {
+        int fails;
+        bool always;
+        int named;
+    };
+    for (const Case c : {Case{0, false, 5}, Case{2, false, 4}, Case{1, true, 0}}) {
+        std::map<std::string, std::string> files;
+        int calls = 0;
+        const term::PictureStore store = [&](std::string_view png) -> std::string {
+            ++calls;
+            if (c.always || calls == c.fails) return "";
+            const std::string path = "/tmp/tty-graphics-protocol-" + std::to_string(calls);
+            files[path] = std::string(png);
+            return path;
+        };
+        term::ShownImage shown;
+        std::string out;
+        for (const term::Indexed& p : steps) out += shown.show(p, G::Kitty, 8, 16, &store);
+        out += shown.leave();
+        EXPECT_EQ(calls, 5) << "only the pictures sent are stored";
+        EXPECT_EQ(count(out, "t=t"), static_cast<std::size_t>(c.named)) << c.fails;
+        EXPECT_EQ(count(out, "m="), c.always ? count(direct, "m=") : c.named == 4 ? 1u : 0u) << "one failed: it goes direct";
+        int named = 0;
+        EXPECT_EQ(files_inlined(out, files, named), direct) << "the same bytes but for the pictures' transmission";
+        EXPECT_EQ(named, c.named);
+    }
+}
+
 TEST(TermDetection, QueriesAnswersAndTheTimeLimit) {
     using G = TermGraphics;
     using namespace std::chrono_literals;
@@ -138,6 +215,24 @@ TEST(TermDetection, QueriesAnswersAndTheTimeLimit) {
     EXPECT_EQ(d.feed("a\x1b[?62;4c", t0 + 10ms), "a");
     EXPECT_FALSE(d.due());
     EXPECT_EQ(d.graphics(), G::Sixel);
+
+    // the query through a file only where the graphics query goes, its file made only then
+    int made = 0;
+    const auto file = [&made] { return "/tmp/tty-graphics-protocol-" + std::to_string(++made); };
+    EXPECT_NE(term::Detection(G::Auto, "xterm").start(t0, true, file).find("t=t,f=24;" + term::base64("/tmp/tty-graphics-protocol-1")),
+              std::string::npos);
+    // no graphics query (an option, the Linux console, inside screen): no file
+    struct NoQuery {
+        G wanted;
+        const char* term;
+        bool kitty_query;
+    };
+    for (const NoQuery& c : {NoQuery{G::Sixel, "xterm", true}, NoQuery{G::Kitty, "xterm", true},
+                             NoQuery{G::Braille, "xterm", true}, NoQuery{G::Auto, "linux", true},
+                             NoQuery{G::Auto, "xterm", false}})
+        EXPECT_EQ(term::Detection(c.wanted, c.term).start(t0, c.kitty_query, file).find("\x1b_G"), std::string::npos)
+            << c.term << " " << static_cast<int>(c.wanted);
+    EXPECT_EQ(made, 1);
 
     // silent: braille when the time is up, a late answer still counts
     term::Detection late(G::Auto, "xterm-256color");

@@ -13,10 +13,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "../support/term_images.hpp"
 #include "shell/term_colours.hpp"
 #include "shell/term_view.hpp"
 #include "shell/terminal.hpp"
@@ -459,6 +461,7 @@ struct Ending {
     bool signalled = false;
     int code = -1;  // exit code, or the signal
     std::string after;  // what the terminal got after the picture
+    std::string query_file;  // the file the graphics query through a file named
 };
 
 // The child shows a marked picture, then does `then`; the parent sends `sig` once the picture is there,
@@ -495,6 +498,9 @@ Ending run_child(Pty& pty, Then then, int sig, int second = 0) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     e.after = (before + pty.output(100ms)).substr(before.find("READY") + 1);
+    // the detection is not over yet: its file was still there
+    const std::size_t q = before.find("\x1b_Gi=32,"), semi = before.find(';', q), st = before.find("\x1b\\", q);
+    if (st != std::string::npos) e.query_file = term_images::unbase64(before.substr(semi + 1, st - semi - 1));
     e.signalled = WIFSIGNALED(status);
     e.code = e.signalled ? WTERMSIG(status) : WEXITSTATUS(status);
     return e;
@@ -544,6 +550,8 @@ TEST(TerminalRestore, EverySignalAndCrashRestoresTheTerminal) {
         EXPECT_EQ(e.code, k.code) << k.name;
         EXPECT_NE(e.after.find(kLeaveAltScreen), std::string::npos) << k.name;
         EXPECT_TRUE(pty.modes_restored()) << k.name;
+        EXPECT_NE(e.query_file.find("tty-graphics-protocol"), std::string::npos) << k.name;
+        EXPECT_FALSE(std::filesystem::exists(e.query_file)) << k.name << ": the query's file is left";
     }
 }
 

@@ -1,14 +1,19 @@
 #include "shell/term_detect.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
+
+#include "shell/term_image.hpp"
 
 namespace term {
 
-std::string detection_queries(bool kitty) {
+std::string detection_queries(bool kitty, std::string_view file_query) {
     std::string q;
     // a 1x1 RGB image, only queried: a terminal with the protocol answers OK
     if (kitty) q += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+    // the same pixel in a temporary file: over ssh the terminal finds no such file
+    if (kitty && !file_query.empty()) q += "\x1b_Gi=32,s=1,v=1,a=q,t=t,f=24;" + base64(file_query) + "\x1b\\";
     q += "\x1b[16t";  // the cell size in pixels
     q += "\x1b[14t";  // the text area in pixels
     q += "\x1b[c";    // primary device attributes: every terminal answers, and in order
@@ -18,6 +23,19 @@ std::string detection_queries(bool kitty) {
 namespace {
 
 constexpr std::size_t kLongestAnswer = 256;
+
+// The image number in a graphics answer's keys ("i=31,p=2"), -1 where there is none.
+int image_id(std::string_view keys) {
+    for (std::size_t at = 0; at < keys.size();) {
+        const std::size_t comma = std::min(keys.find(',', at), keys.size());
+        const std::string_view key = keys.substr(at, comma - at);
+        if (key.size() > 2 && key.size() <= 9 && key.substr(0, 2) == "i=" &&
+            std::all_of(key.begin() + 2, key.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::atoi(std::string(key.substr(2)).c_str());
+        at = comma + 1;
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -57,7 +75,10 @@ int ReplyReader::answer(std::string_view s, std::size_t& used) {
         const std::size_t end = s.find("\x1b\\", 2);
         if (end == std::string_view::npos) return s.size() < kLongestAnswer ? 2 : 0;
         const std::string_view body = s.substr(2, end - 2);
-        if (!body.empty() && body[0] == 'G' && body.find(";OK") != std::string_view::npos) r_.kitty = true;
+        if (!body.empty() && body[0] == 'G' && body.find(";OK") != std::string_view::npos) {
+            const std::string_view keys = body.substr(1, body.find(';') - 1);
+            (image_id(keys) == kKittyFileQueryId ? r_.kitty_file : r_.kitty) = true;
+        }
         used = end + 2;
         return 1;
     }
@@ -113,13 +134,14 @@ TermGraphics resolve_graphics(TermGraphics wanted, const TerminalReport& r, std:
 Detection::Detection(TermGraphics wanted, std::string term)
     : wanted_(wanted), term_(std::move(term)), graphics_(resolve_graphics(wanted_, {}, term_)) {}
 
-std::string Detection::start(Clock::time_point now, bool kitty_query) {
+std::string Detection::start(Clock::time_point now, bool kitty_query, const std::function<std::string()>& query_file) {
     const bool images = wanted_ == TermGraphics::Auto || wanted_ == TermGraphics::Sixel ||
                         wanted_ == TermGraphics::Kitty;
     if (!images || is_linux_console(term_)) return "";
     due_ = true;
     end_ = now + kWait;
-    return detection_queries(wanted_ == TermGraphics::Auto && kitty_query);
+    const bool kitty = wanted_ == TermGraphics::Auto && kitty_query;
+    return detection_queries(kitty, kitty && query_file ? query_file() : std::string());
 }
 
 std::string Detection::feed(std::string_view bytes, Clock::time_point now) {

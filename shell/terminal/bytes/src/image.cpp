@@ -37,14 +37,16 @@ std::string ShownImage::kitty_deletes() const {
     return s;
 }
 
-std::string ShownImage::show(Indexed p, TermGraphics mode, int cell_w, int cell_h) {
+std::string ShownImage::show(Indexed p, TermGraphics mode, int cell_w, int cell_h, const PictureStore* store) {
     const bool same_size = mode_ == mode && p.width == px_.width && p.height == px_.height && !px_.px.empty();
     const Box box = same_size ? changes(p, px_) : Box{0, 0, p.width, p.height};
     if (same_size && box.empty()) return "";
     std::string s = "\x1b" "7";
     if (mode == TermGraphics::Kitty) {
-        std::string patch;
-        const std::string whole = "\x1b[1;1H" + kitty_image(p, kImageId);
+        // the choice by what each costs in the escapes; then through the store where there is one
+        std::string patch, patch_png, patch_at, patch_keys;
+        const std::string whole_png = png_bytes(p);
+        const std::string whole = "\x1b[1;1H" + kitty_png(whole_png, kImageId);
         if (same_size && cell_w > 0 && cell_h > 0 && patches_ < kMaxPatches) {
             // the changed rectangle, the rest of it transparent, in a palette of the colours it has
             Indexed r;
@@ -66,18 +68,19 @@ std::string ShownImage::show(Indexed p, TermGraphics mode, int cell_w, int cell_
                     }
                     r.px.push_back(static_cast<std::uint8_t>(index[c]));
                 }
-            const std::string keys = "X=" + std::to_string(box.x0 % cell_w) + ",Y=" + std::to_string(box.y0 % cell_h) +
-                                     ",z=" + std::to_string(patches_ + 1) + ",";
-            patch = "\x1b[" + std::to_string(box.y0 / cell_h + 1) + ";" + std::to_string(box.x0 / cell_w + 1) + "H" +
-                    kitty_image(r, kImageId + patches_ + 1, keys, 0);
+            patch_keys = "X=" + std::to_string(box.x0 % cell_w) + ",Y=" + std::to_string(box.y0 % cell_h) +
+                         ",z=" + std::to_string(patches_ + 1) + ",";
+            patch_at = "\x1b[" + std::to_string(box.y0 / cell_h + 1) + ";" + std::to_string(box.x0 / cell_w + 1) + "H";
+            patch_png = png_bytes(r, 0);
+            patch = patch_at + kitty_png(patch_png, kImageId + patches_ + 1, patch_keys);
             if (patch.size() >= whole.size() || r.palette.size() > 256) patch.clear();
         }
         if (!patch.empty()) {
-            s += patch;
+            s += store != nullptr ? patch_at + kitty_png(patch_png, kImageId + patches_ + 1, patch_keys, store) : patch;
             ++patches_;
         } else {
             if (mode_ == mode) s += kitty_deletes();
-            s += whole;
+            s += store != nullptr ? "\x1b[1;1H" + kitty_png(whole_png, kImageId, "", store) : whole;
             patches_ = 0;
         }
     } else {

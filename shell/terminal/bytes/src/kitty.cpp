@@ -9,7 +9,18 @@ std::string png_bytes(const Indexed& p, int transparent) {
 }
 
 std::string kitty_image(const Indexed& p, int id, std::string_view keys, int transparent) {
-    const std::string data = base64(png_bytes(p, transparent));
+    return kitty_png(png_bytes(p, transparent), id, keys);
+}
+
+std::string kitty_png(std::string_view png, int id, std::string_view keys, const PictureStore* store) {
+    if (store != nullptr && *store) {
+        const std::string path = (*store)(png);
+        // t=t: the terminal reads the file and deletes it; S: the bytes to read
+        if (!path.empty())
+            return "\x1b_Ga=T,f=100,t=t,q=2,C=1,i=" + std::to_string(id) + "," + std::string(keys) +
+                   "S=" + std::to_string(png.size()) + ";" + base64(path) + "\x1b\\";
+    }
+    const std::string data = base64(png);
     constexpr std::size_t kChunk = 4096;
     std::string out;
     for (std::size_t at = 0; at < data.size() || at == 0; at += kChunk) {

@@ -12,7 +12,8 @@ TermGraphics PlotImages::mode(const TerminalReport& r, TermGraphics detected, in
 std::string PlotImages::show(const Machine& m, TermGraphics mode, const TerminalReport& r, int rows, int cols) {
     // pictures placed over the one shown only where the terminal said its cell size: a size worked
     // out from the window's may be a pixel off
-    return shown_.show(plot_picture(m, scale(r, rows, cols)), mode, r.cell_w, r.cell_h);
+    return shown_.show(plot_picture(m, scale(r, rows, cols)), mode, r.cell_w, r.cell_h,
+                       r.kitty_file ? &files_ : nullptr);
 }
 
 int PlotImages::scale(const TerminalReport& r, int rows, int cols) const {

@@ -7,6 +7,7 @@
 
 #include "shell/term_detect.hpp"
 #include "shell/term_image.hpp"
+#include "temp_file.hpp"
 
 namespace term {
 
@@ -20,7 +21,8 @@ public:
     }
     // How the plot page shows on `rows` x `cols` with what the terminal said.
     TermGraphics mode(const TerminalReport& r, TermGraphics detected, int rows, int cols) const;
-    // The bytes that show the plot of `m` in `mode` (Sixel or Kitty) over what was shown.
+    // The bytes that show the plot of `m` in `mode` (Sixel or Kitty) over what was shown: kitty
+    // pictures in temporary files where the terminal reads ours.
     std::string show(const Machine& m, TermGraphics mode, const TerminalReport& r, int rows, int cols);
     ShownImage& shown() { return shown_; }
 
@@ -30,6 +32,7 @@ private:
     int out_fd_ = -1;
     TermGraphics fallback_ = TermGraphics::Braille;
     ShownImage shown_;
+    PictureStore files_ = [](std::string_view png) { return temp_graphics_file(png); };
 };
 
 }  // namespace term

@@ -8,6 +8,7 @@
 
 #include "shell/device.hpp"
 #include "shell/write_failure.hpp"
+#include "temp_file.hpp"
 #include "terminal_signals.hpp"
 
 namespace term {
@@ -19,9 +20,38 @@ constexpr int kEscMs = 25;
 
 }  // namespace
 
+Input::~Input() { remove_file(query_file_); }
+
+std::string Input::start_detection(bool kitty_query) {
+    return detection_.start(std::chrono::steady_clock::now(), kitty_query, [this] {
+        query_file_ = temp_graphics_file(std::string_view("\0\0\0", 3));  // the direct query's black pixel
+        signals::set_remove(query_file_);
+        return query_file_;
+    });
+}
+
+// The terminal has read the query's file (and deleted it) or it never will: it goes.
+void Input::detection_over() {
+    if (detection_.due() || query_file_.empty()) return;
+    signals::set_remove("");
+    remove_file(query_file_);
+    query_file_.clear();
+}
+
+void Input::stop_detection() {
+    detection_.stop();
+    detection_over();
+}
+
 bool Input::take(int timeout_ms) {
     pollfd fds[2] = {{::fileno(in_), POLLIN, 0}, {signals::wake_fd(), POLLIN, 0}};
     const nfds_t n = fds[1].fd >= 0 ? 2 : 1;
+    // no longer than the answers' time, so that what waits for its end (the query's file) does not
+    // wait for a key
+    if (detection_.due()) {
+        const int left = static_cast<int>(detection_.left_ms(std::chrono::steady_clock::now())) + 1;
+        if (timeout_ms < 0 || timeout_ms > left) timeout_ms = left;
+    }
     // a sequence begun waits only so long for the rest of it
     if (detection_.holding() && (timeout_ms < 0 || timeout_ms > kEscMs)) timeout_ms = kEscMs;
     const bool busy = signals::set_busy(true);
@@ -46,6 +76,7 @@ bool Input::take(int timeout_ms) {
         }
     }
     detection_.tick(std::chrono::steady_clock::now());
+    detection_over();
     return got;
 }
 
@@ -56,6 +87,7 @@ void Input::finish_detection() {
     } catch (const InputEnded&) {
         detection_.stop();  // the next wait finds the end again
     }
+    detection_over();
 }
 
 }  // namespace term

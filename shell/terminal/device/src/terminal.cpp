@@ -131,8 +131,7 @@ bool TerminalDevice::start() {
     images_.start(opt_.out_fd, blocks ? TermGraphics::Blocks : TermGraphics::Braille);
     // Asked now, answered while the menu is up; only a plot page shown before the answers waits
     // for them.
-    const std::string queries =
-        input_.detection().start(std::chrono::steady_clock::now(), std::getenv("STY") == nullptr);
+    const std::string queries = input_.start_detection(std::getenv("STY") == nullptr);
     if (!queries.empty()) send(queries);
     return true;
 }
@@ -159,7 +158,7 @@ TerminalDevice::~TerminalDevice() {
 void TerminalDevice::end_on_signal() {
     const int sig = signals::pending_end();
     if (sig == 0) return;
-    input_.detection().stop();  // no waiting for the terminal's answers now
+    input_.stop_detection();  // no waiting for the terminal's answers now
     suspend();
     std::exit(128 + sig);
 }

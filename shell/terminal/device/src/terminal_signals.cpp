@@ -31,6 +31,8 @@ termios g_saved{};
 bool g_have_saved = false;
 char g_reset[512];
 std::size_t g_reset_len = 0;
+char g_remove[4096];
+volatile sig_atomic_t g_have_remove = 0;
 
 // Signals whose default action ends the program, other than the faults below. SIGPIPE and SIGXFSZ
 // are not among them: each comes with a write, which then fails and is reported as a failed write.
@@ -59,6 +61,10 @@ void restore_terminal() {
     if (g_have_saved) ::tcsetattr(g_tty, TCSANOW, &g_saved);
 }
 
+void remove_file() {
+    if (g_have_remove) ::unlink(g_remove);
+}
+
 void wake() {
     const int saved_errno = errno;
     const ssize_t n = ::write(g_wake[1], "s", 1);
@@ -69,6 +75,7 @@ void wake() {
 void on_end_signal(int sig) {
     if (!g_busy) {
         restore_terminal();
+        remove_file();
         ::_exit(128 + sig);
     }
     if (g_end == 0) g_end = sig;
@@ -77,6 +84,7 @@ void on_end_signal(int sig) {
 
 void on_crash(int sig) {
     restore_terminal();
+    remove_file();
     // SA_RESETHAND has put back the default action: the re-raised signal ends the program on return.
     ::raise(sig);
 }
@@ -142,6 +150,14 @@ void save_modes(int tty, int out) {
 void set_reset(std::string_view bytes) {
     g_reset_len = std::min(bytes.size(), sizeof g_reset);
     std::memcpy(g_reset, bytes.data(), g_reset_len);
+}
+
+void set_remove(std::string_view path) {
+    g_have_remove = 0;
+    if (path.empty() || path.size() >= sizeof g_remove) return;
+    std::memcpy(g_remove, path.data(), path.size());
+    g_remove[path.size()] = '\0';
+    g_have_remove = 1;
 }
 
 void set_active(bool on) { g_active = on ? 1 : 0; }

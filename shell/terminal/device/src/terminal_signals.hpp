@@ -16,6 +16,8 @@ void save_modes(int tty, int out);
 // The bytes that leave curses' screen: any string the signal cut short ended, the modes the
 // program set undone (attributes, cursor, keypad, mouse, sixel display), the main screen.
 void set_reset(std::string_view bytes);
+// A file to remove when a signal ends the program ("": none).
+void set_remove(std::string_view path);
 // Curses has the terminal, so that a signal must restore it first.
 void set_active(bool on);
 

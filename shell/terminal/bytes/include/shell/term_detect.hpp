@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,13 +12,21 @@
 
 namespace term {
 
+// The graphics queries' image numbers: the answers name them.
+inline constexpr int kKittyQueryId = 31;
+inline constexpr int kKittyFileQueryId = 32;
+
 // Sent once at start; the device attributes come last, so their answer ends the detection.
-std::string detection_queries(bool kitty);
+// `file_query`: where not empty (with `kitty`), the absolute path of a temporary file holding one RGB
+// pixel, asked about too: a terminal that can read it runs on this machine and reads our pictures
+// from files.
+std::string detection_queries(bool kitty, std::string_view file_query = {});
 
 struct TerminalReport {
     bool done = false;    // the device attributes came: every earlier answer is in
     bool sixel = false;   // attribute 4
-    bool kitty = false;   // the graphics query was answered OK
+    bool kitty = false;   // the graphics query was answered OK (any answer OK but the file query's)
+    bool kitty_file = false;  // the one through a temporary file was: the terminal reads our files
     int cell_w = 0, cell_h = 0;   // CSI 6;h;w t
     int win_w = 0, win_h = 0;     // CSI 4;h;w t
 };
@@ -60,8 +69,9 @@ public:
     Detection(TermGraphics wanted, std::string term);
     // The queries to send at `now`, "" where nothing is to be asked (character plots wanted, the
     // Linux console). `kitty_query`: the graphics query too (not inside GNU screen, which would take
-    // it for its status line).
-    std::string start(Clock::time_point now, bool kitty_query);
+    // it for its status line). `query_file`, called only where the graphics query goes: the path of
+    // the file for the second one, "" for none.
+    std::string start(Clock::time_point now, bool kitty_query, const std::function<std::string()>& query_file = {});
     // The terminal's input: the keys in it, the answers taken out.
     std::string feed(std::string_view bytes, Clock::time_point now);
     // What is held back (an ESC that may begin an answer), given up as keys.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,10 +44,16 @@ std::string base64(std::string_view in);
 // `p` as a PNG (palette colour type), for the kitty protocol; palette entry `transparent` (if not -1)
 // fully transparent.
 std::string png_bytes(const Indexed& p, int transparent = -1);
+// Where a terminal reads our files (it said so): keeps a picture's PNG in a new temporary file, which
+// the terminal deletes once it has read it, and gives the file's absolute path; "" where it could not.
+using PictureStore = std::function<std::string(std::string_view png)>;
+
 // Transmits and shows image `id` at the cursor, the cursor staying where it is, with no answer from
 // the terminal: the PNG in base64 chunks of 4096 bytes. `keys`: more of them for the placement
 // ("X=3,Y=5,z=2,"), each with its comma.
 std::string kitty_image(const Indexed& p, int id, std::string_view keys = "", int transparent = -1);
+// The same for a PNG; with a `store` that keeps it, one escape naming its temporary file (t=t).
+std::string kitty_png(std::string_view png, int id, std::string_view keys = "", const PictureStore* store = nullptr);
 // Deletes image `id` and its placements.
 std::string kitty_delete(int id);
 
@@ -59,8 +66,9 @@ public:
     // changed pixels of the rows that changed (the others are left as they are), in kitty a picture of
     // the changed rectangle, its unchanged pixels transparent, placed over the one shown (where the
     // cell size `cell_w` x `cell_h` is known, and where that costs less than a whole picture; at most
-    // kMaxPatches over one whole picture).
-    std::string show(Indexed p, TermGraphics mode, int cell_w = 0, int cell_h = 0);
+    // kMaxPatches over one whole picture). Kitty pictures go through `store` where it keeps them, the
+    // choice between a whole picture and a changed rectangle the same either way.
+    std::string show(Indexed p, TermGraphics mode, int cell_w = 0, int cell_h = 0, const PictureStore* store = nullptr);
     // The bytes that take the image away: kitty's are deleted; sixel pixels stay until their cells are
     // written again, which is the caller's to do.
     std::string leave();
