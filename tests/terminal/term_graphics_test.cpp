@@ -257,7 +257,9 @@ TEST(TermDetect, AnswersAreTakenOutKeysPassInOrder) {
     EXPECT_EQ(term::detection_queries(true, "/tmp/tty-graphics-protocol-ab"),
               direct + "\x1b_Gi=32,s=1,v=1,a=q,t=t,f=24;" + term::base64("/tmp/tty-graphics-protocol-ab") +
                   "\x1b\\\x1b[16t\x1b[14t\x1b[c");
-    EXPECT_EQ(term::detection_queries(false, "/tmp/x").find("\x1b_G"), std::string::npos);
+    // kitty images wanted (--graphics=kitty): only whether files go
+    EXPECT_EQ(term::detection_queries(false, "/tmp/x"),
+              "\x1b_Gi=32,s=1,v=1,a=q,t=t,f=24;" + term::base64("/tmp/x") + "\x1b\\\x1b[16t\x1b[14t\x1b[c");
 }
 
 TEST(TermDetect, GraphicsFromTheAnswers) {

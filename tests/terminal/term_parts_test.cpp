@@ -221,18 +221,22 @@ TEST(TermDetection, QueriesAnswersAndTheTimeLimit) {
     const auto file = [&made] { return "/tmp/tty-graphics-protocol-" + std::to_string(++made); };
     EXPECT_NE(term::Detection(G::Auto, "xterm").start(t0, true, file).find("t=t,f=24;" + term::base64("/tmp/tty-graphics-protocol-1")),
               std::string::npos);
-    // no graphics query (an option, the Linux console, inside screen): no file
+    // kitty images wanted: the query through a file alone
+    const std::string forced = term::Detection(G::Kitty, "xterm").start(t0, true, file);
+    EXPECT_EQ(forced.find("i=31"), std::string::npos);
+    EXPECT_NE(forced.find("i=32,"), std::string::npos);
+    // no graphics query (another option, the Linux console, inside screen): no file
     struct NoQuery {
         G wanted;
         const char* term;
         bool kitty_query;
     };
-    for (const NoQuery& c : {NoQuery{G::Sixel, "xterm", true}, NoQuery{G::Kitty, "xterm", true},
+    for (const NoQuery& c : {NoQuery{G::Sixel, "xterm", true},
                              NoQuery{G::Braille, "xterm", true}, NoQuery{G::Auto, "linux", true},
                              NoQuery{G::Auto, "xterm", false}})
         EXPECT_EQ(term::Detection(c.wanted, c.term).start(t0, c.kitty_query, file).find("\x1b_G"), std::string::npos)
             << c.term << " " << static_cast<int>(c.wanted);
-    EXPECT_EQ(made, 1);
+    EXPECT_EQ(made, 2);
 
     // silent: braille when the time is up, a late answer still counts
     term::Detection late(G::Auto, "xterm-256color");

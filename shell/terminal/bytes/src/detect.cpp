@@ -13,7 +13,7 @@ std::string detection_queries(bool kitty, std::string_view file_query) {
     // a 1x1 RGB image, only queried: a terminal with the protocol answers OK
     if (kitty) q += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
     // the same pixel in a temporary file: over ssh the terminal finds no such file
-    if (kitty && !file_query.empty()) q += "\x1b_Gi=32,s=1,v=1,a=q,t=t,f=24;" + base64(file_query) + "\x1b\\";
+    if (!file_query.empty()) q += "\x1b_Gi=32,s=1,v=1,a=q,t=t,f=24;" + base64(file_query) + "\x1b\\";
     q += "\x1b[16t";  // the cell size in pixels
     q += "\x1b[14t";  // the text area in pixels
     q += "\x1b[c";    // primary device attributes: every terminal answers, and in order
@@ -140,8 +140,10 @@ std::string Detection::start(Clock::time_point now, bool kitty_query, const std:
     if (!images || is_linux_console(term_)) return "";
     due_ = true;
     end_ = now + kWait;
+    // with kitty images wanted, whether they can go through files is still worth asking
     const bool kitty = wanted_ == TermGraphics::Auto && kitty_query;
-    return detection_queries(kitty, kitty && query_file ? query_file() : std::string());
+    const bool files = (kitty || wanted_ == TermGraphics::Kitty) && kitty_query;
+    return detection_queries(kitty, files && query_file ? query_file() : std::string());
 }
 
 std::string Detection::feed(std::string_view bytes, Clock::time_point now) {

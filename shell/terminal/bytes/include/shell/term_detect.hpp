@@ -17,9 +17,9 @@ inline constexpr int kKittyQueryId = 31;
 inline constexpr int kKittyFileQueryId = 32;
 
 // Sent once at start; the device attributes come last, so their answer ends the detection.
-// `file_query`: where not empty (with `kitty`), the absolute path of a temporary file holding one RGB
-// pixel, asked about too: a terminal that can read it runs on this machine and reads our pictures
-// from files.
+// `kitty`: the graphics query. `file_query`: where not empty, the absolute path of a temporary file
+// holding one RGB pixel, asked about too: a terminal that can read it runs on this machine and reads
+// our pictures from files.
 std::string detection_queries(bool kitty, std::string_view file_query = {});
 
 struct TerminalReport {
