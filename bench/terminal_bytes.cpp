@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/term_images.hpp"
+
 namespace {
 
 // The programs are built next to the benchmarks.
@@ -90,24 +92,6 @@ void BM_TerminalBytesPerDown(benchmark::State& state, const char* term, const ch
     ::close(master);
 }
 
-std::string unbase64(std::string_view s) {
-    std::string out;
-    std::uint32_t v = 0;
-    int bits = 0;
-    constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (char c : s) {
-        const std::size_t d = kAlphabet.find(c);
-        if (d == std::string_view::npos) continue;
-        v = v << 6 | static_cast<std::uint32_t>(d);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>(v >> bits & 255);
-        }
-    }
-    return out;
-}
-
 // Deletes the temporary files that the graphics escapes in `out` name (t=t), as the terminal does
 // once it has read them.
 void delete_named_files(const std::string& out) {
@@ -115,7 +99,7 @@ void delete_named_files(const std::string& out) {
         const std::size_t semi = out.find(';', at), end = out.find("\x1b\\", at);
         if (semi == std::string::npos || end == std::string::npos || semi > end) continue;
         if (out.substr(at, semi - at).find("t=t") != std::string::npos)
-            ::unlink(unbase64(out.substr(semi + 1, end - semi - 1)).c_str());
+            ::unlink(term_images::unbase64(out.substr(semi + 1, end - semi - 1)).c_str());
     }
 }
 
