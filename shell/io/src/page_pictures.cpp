@@ -82,30 +82,26 @@ std::string page_picture_path(const std::string& dir, int page) {
 
 namespace {
 
-class PictureDevice final : public Device {
+class PictureDevice final : public ForwardingDevice {
 public:
     PictureDevice(std::unique_ptr<Device> inner, const std::string& dir, bool text_pages)
-        : inner_(std::move(inner)),
+        : ForwardingDevice(std::move(inner)),
           pictures_([dir](int page, int) { return page_picture_path(dir, page); }, text_pages) {}
 
     Key wait_key(const Machine& m) override {
         pictures_.waiting(m);
-        return inner_->wait_key(m);
+        return ForwardingDevice::wait_key(m);
     }
-    void pause(const Machine& m, double seconds) override { inner_->pause(m, seconds); }
     void page_done(const Machine& m) override {
-        inner_->page_done(m);
+        ForwardingDevice::page_done(m);
         pictures_.done(m);
     }
-    void show(const Machine& m) override { inner_->show(m); }
-    void exec(const Machine& m, const std::string& path) override { inner_->exec(m, path); }
     void error_stop(const Machine& m) override {
         pictures_.done(m);
-        inner_->error_stop(m);
+        ForwardingDevice::error_stop(m);
     }
 
 private:
-    std::unique_ptr<Device> inner_;
     PagePictures pictures_;
 };
 

@@ -106,29 +106,25 @@ void Recorder::calculator_ended(int) {
 
 namespace {
 
-class RecordingDevice final : public Device {
+class RecordingDevice final : public ForwardingDevice {
 public:
-    RecordingDevice(std::unique_ptr<Device> inner, Recorder& rec) : inner_(std::move(inner)), rec_(rec) {}
+    RecordingDevice(std::unique_ptr<Device> inner, Recorder& rec) : ForwardingDevice(std::move(inner)), rec_(rec) {}
 
     Key wait_key(const Machine& m) override {
         rec_.waiting(m);
-        return inner_->wait_key(m);
+        return ForwardingDevice::wait_key(m);
     }
-    void pause(const Machine& m, double seconds) override { inner_->pause(m, seconds); }
     void page_done(const Machine& m) override {
-        inner_->page_done(m);
+        ForwardingDevice::page_done(m);
         rec_.page_done(m);
     }
-    void show(const Machine& m) override { inner_->show(m); }
-    void exec(const Machine& m, const std::string& path) override { inner_->exec(m, path); }
     void error_stop(const Machine& m) override {
         // the front-end may end the program here
         rec_.finish();
-        inner_->error_stop(m);
+        ForwardingDevice::error_stop(m);
     }
 
 private:
-    std::unique_ptr<Device> inner_;
     Recorder& rec_;
 };
 

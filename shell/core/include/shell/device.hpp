@@ -1,6 +1,7 @@
 // What a front-end provides to the machine: keys, time, and showing the machine.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "shell/key.hpp"
@@ -24,4 +25,20 @@ public:
     virtual void exec(const Machine& m, const std::string& path) = 0;
     // The program ends with the error stop whose line is the cursor's row of `m`.
     virtual void error_stop(const Machine& m) { (void)m; }
+};
+
+// A device over another one that passes everything on: what wraps a front-end (page pictures, the
+// recorder) overrides only the calls it adds to.
+class ForwardingDevice : public Device {
+public:
+    explicit ForwardingDevice(std::unique_ptr<Device> inner) : inner_(std::move(inner)) {}
+    Key wait_key(const Machine& m) override { return inner_->wait_key(m); }
+    void pause(const Machine& m, double seconds) override { inner_->pause(m, seconds); }
+    void page_done(const Machine& m) override { inner_->page_done(m); }
+    void show(const Machine& m) override { inner_->show(m); }
+    void exec(const Machine& m, const std::string& path) override { inner_->exec(m, path); }
+    void error_stop(const Machine& m) override { inner_->error_stop(m); }
+
+private:
+    std::unique_ptr<Device> inner_;
 };
