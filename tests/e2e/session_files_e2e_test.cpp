@@ -41,10 +41,13 @@ TEST(SessionFiles, WhatIsNoSessionOfTheProgramIsRefusedBeforeTheScreen) {
         {"circuits.txt", "lines: 'circuits.txt' is a session of circuits, not of lines\n"},
     };
     for (const auto& c : cases) {
-        const Result r = run(dir, "LC_ALL=C " + kLines + " --open " + c.file, "\r");
-        EXPECT_EQ(r.status, 2) << c.file;
-        EXPECT_EQ(r.err, c.says);
-        EXPECT_EQ(r.out, "") << c.file;
+        // with --window too, refused the same way (before a window opens, where there is a display)
+        for (const char* window : {"", " --window"}) {
+            const Result r = run(dir, "LC_ALL=C DISPLAY= WAYLAND_DISPLAY= " + kLines + window + " --open " + c.file, "\r");
+            EXPECT_EQ(r.status, 2) << c.file << window;
+            EXPECT_EQ(r.err, c.says) << window;
+            EXPECT_EQ(r.out, "") << c.file << window;
+        }
     }
     const Result full = run(dir, "LC_ALL=C " + kLines + " --save /dev/full", "\r");
     EXPECT_EQ(full.status, 74);

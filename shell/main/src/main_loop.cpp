@@ -112,9 +112,12 @@ int run_main(const Program& p, int argc, char** argv) {
         return kExitUsage;
     }
     // --open, --save: read and opened before the screen is taken (--window: by the window's program,
-    // which this one becomes)
+    // which this one becomes; a file it would refuse is refused here, before a window opens)
     SessionFiles session_files;
-    if (const int s = opt.window ? 0 : session_files.prepare(p, opt.open_file, opt.save_file); s != 0) return s;
+    if (const int s = opt.window ? SessionFiles().refusal(p, opt.open_file)
+                                 : session_files.prepare(p, opt.open_file, opt.save_file);
+        s != 0)
+        return s;
     messages_done();
     take_sigpipe();
     FrontEnd& front = front_end();

@@ -261,24 +261,35 @@ void SessionFiles::say(std::string line) {
     said_ = std::move(line);
 }
 
+int SessionFiles::read_open(const Program& p, const std::string& open_path, std::string& text) {
+    const std::string program(p.name);
+    int err = 0;
+    if (!read_file(open_path, text, err)) {
+        say(format_message(tr("%s: cannot open the session file '%s': %s\n"), {program, open_path, std::strerror(err)}));
+        return kExitUsage;
+    }
+    std::string why;
+    file_ = parse_session(text, program, why);
+    if (!why.empty()) {
+        if (why == "binary" || why == "not a session")
+            say(format_message(tr("%s: '%s' is not a session file of %s\n"), {program, open_path, program}));
+        else
+            say(format_message(tr("%s: '%s' is a session of %s, not of %s\n"), {program, open_path, why, program}));
+        return kExitUsage;
+    }
+    return 0;
+}
+
+int SessionFiles::refusal(const Program& p, const std::string& open_path) {
+    std::string text;
+    return open_path.empty() ? 0 : read_open(p, open_path, text);
+}
+
 int SessionFiles::prepare(const Program& p, const std::string& open_path, const std::string& save_path) {
     const std::string program(p.name);
     std::string text;
     if (!open_path.empty()) {
-        int err = 0;
-        if (!read_file(open_path, text, err)) {
-            say(format_message(tr("%s: cannot open the session file '%s': %s\n"), {program, open_path, std::strerror(err)}));
-            return kExitUsage;
-        }
-        std::string why;
-        file_ = parse_session(text, program, why);
-        if (!why.empty()) {
-            if (why == "binary" || why == "not a session")
-                say(format_message(tr("%s: '%s' is not a session file of %s\n"), {program, open_path, program}));
-            else
-                say(format_message(tr("%s: '%s' is a session of %s, not of %s\n"), {program, open_path, why, program}));
-            return kExitUsage;
-        }
+        if (const int s = read_open(p, open_path, text); s != 0) return s;
         opened_ = true;
         const Misfit m = find_misfit(p, file_);
         if (m.line != 0) {

@@ -87,12 +87,16 @@ public:
     // Reads --open's file and opens --save's; on a failure says why on standard error and returns
     // the exit status (2; 74 for a write that failed), else 0.
     int prepare(const Program& p, const std::string& open_path, const std::string& save_path);
+    // Only whether --open's file is refused (read, and a session of the program), said as prepare
+    // says it: for a front-end that must know before its screen opens, and prepares later.
+    int refusal(const Program& p, const std::string& open_path);
     // Hands the opened session and the recorder to the console.
     void attach(Console& con);
     // The line said on standard error, if any (the browser shows it beside the screen).
     const std::string& said() const { return said_; }
 
 private:
+    int read_open(const Program& p, const std::string& open_path, std::string& text);
     void say(std::string line);
     std::string said_;
     SessionFile file_;
