@@ -48,27 +48,12 @@ std::vector<std::uint8_t> unbase64(std::string_view s) {
     return out;
 }
 
-Image png_from_memory(const std::vector<std::uint8_t>& bytes) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    Image img;
-    img.width = img.height = 0;
-    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return img;
-    png.format = PNG_FORMAT_RGB;
-    img.rgb.resize(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, img.rgb.data(), 0, nullptr)) {
-        img.width = static_cast<int>(png.width);
-        img.height = static_cast<int>(png.height);
-    }
-    return img;
-}
-
 std::vector<Image> embedded_pictures(const std::string& html) {
     std::vector<Image> out;
     const std::string mark = "data:image/png;base64,";
     for (std::size_t at = html.find(mark); at != std::string::npos; at = html.find(mark, at + 1)) {
         const std::size_t from = at + mark.size();
-        out.push_back(png_from_memory(unbase64(html.substr(from, html.find('"', from) - from))));
+        out.push_back(png_file::read_png(unbase64(html.substr(from, html.find('"', from) - from))));
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/term_images.hpp"
 #include "shell/term_detect.hpp"
 #include "shell/term_image.hpp"
 
@@ -18,24 +19,6 @@ term::Indexed picture(int w, int h, std::uint8_t fill) {
     p.palette = {0xFFFFFF, 0x000000};
     p.px.assign(static_cast<std::size_t>(w * h), fill);
     return p;
-}
-
-std::string tests_base64_decode(std::string_view in) {
-    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    std::uint32_t v = 0;
-    int bits = 0;
-    for (char c : in) {
-        const std::size_t d = alphabet.find(c);
-        if (d == std::string::npos) break;
-        v = v << 6 | static_cast<std::uint32_t>(d);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>(v >> bits & 255);
-        }
-    }
-    return out;
 }
 
 std::size_t count(const std::string& s, std::string_view what) {
@@ -55,7 +38,7 @@ std::string files_inlined(const std::string& out, const std::map<std::string, st
         const std::size_t semi = out.find(';', k), end = out.find("\x1b\\", k);
         const std::string keys = out.substr(k + head.size(), semi - k - head.size());  // 2,X=5,Y=4,z=1,S=123
         const std::size_t comma = keys.find(','), size_at = keys.rfind("S=");
-        const std::string path = tests_base64_decode(out.substr(semi + 1, end - semi - 1));
+        const std::string path = term_images::unbase64(out.substr(semi + 1, end - semi - 1));
         const auto f = files.find(path);
         if (f == files.end() || size_at == std::string::npos) {
             ADD_FAILURE() << "no such file: " << path << " (" << keys << ")";
@@ -118,7 +101,7 @@ TEST(TermImageShown, KittyChangesArePicturesOfTheChangedRectangleOverTheOldOne) 
     EXPECT_EQ(patch.find("\x1b" "7\x1b[2;2H\x1b_Ga=T,f=100,q=2,C=1,i=2,X=5,Y=4,z=1,m=0;"), 0u) << patch;
     EXPECT_EQ(count(patch, "a=d"), 0u) << "the old picture stays under it";
     const std::size_t data = patch.find("m=0;") + 4, end = patch.find("\x1b\\");
-    const auto png = tests_base64_decode(patch.substr(data, end - data));
+    const auto png = term_images::unbase64(patch.substr(data, end - data));
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(16, 8), std::string("\0\0\0\3\0\0\0\2", 8)) << "3x2 pixels";
     EXPECT_NE(png.find("tRNS"), std::string::npos) << "the unchanged pixels transparent";
