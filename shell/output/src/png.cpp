@@ -1,9 +1,6 @@
 #include "shell/png.hpp"
 
 #include <png.h>
-#ifdef PNG_LIBPNG_VER
-#include <zlib.h>  // the strategies
-#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -18,7 +15,7 @@ namespace {
 // finds in its trials, at about 5 ms a picture (bench/png_bench.cpp).
 
 // The rows to write: one palette index a pixel (packed to the palette's bits by the library), or
-// RGB; `colormap` entries RGB or RGBA.
+// RGB.
 struct Rows {
     png_uint_32 width = 0, height = 0;
     int depth = 8;
@@ -35,9 +32,10 @@ void append(png_structp png, png_bytep data, std::size_t n) {
 void no_flush(png_structp) {}
 void quiet(png_structp, png_const_charp) {}
 
-// One way of compressing the rows: zlib's strategy and the rows' filters. False (out undefined) where
-// the library gave up.
-bool compress_rows(const Rows& r, int strategy, int filters, std::string& out) {
+// The PNG of the rows at zlib's best compression: palette pictures without row filters (their
+// indices repeat as they are, which deflate finds best), RGB pictures with the library's choice of
+// filter for each row. False (out undefined) where the library gave up.
+bool compress_rows(const Rows& r, std::string& out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quiet);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
@@ -54,8 +52,7 @@ bool compress_rows(const Rows& r, int strategy, int filters, std::string& out) {
     }
     png_set_compression_level(png, 9);
     png_set_compression_mem_level(png, 9);
-    png_set_compression_strategy(png, strategy);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, r.colour == PNG_COLOR_TYPE_PALETTE ? PNG_FILTER_NONE : PNG_ALL_FILTERS);
     png_write_info(png, info);
     if (r.depth < 8) png_set_packing(png);
     for (png_uint_32 y = 0; y < r.height; ++y) png_write_row(png, r.px + r.stride * y);
@@ -64,12 +61,9 @@ bool compress_rows(const Rows& r, int strategy, int filters, std::string& out) {
     return true;
 }
 
-// Palette pictures without row filters (their indices repeat as they are, which deflate finds best),
-// RGB pictures with the library's choice of filter for each row; zlib's best compression for both.
 std::string compressed_png(const Rows& r) {
-    const bool palette = r.colour == PNG_COLOR_TYPE_PALETTE;
     std::string png;
-    if (!compress_rows(r, Z_DEFAULT_STRATEGY, palette ? PNG_FILTER_NONE : PNG_ALL_FILTERS, png)) return "";
+    if (!compress_rows(r, png)) return "";
     return png;
 }
 
